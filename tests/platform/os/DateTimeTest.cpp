@@ -1,0 +1,51 @@
+#include "platform/os/DateTime.h"
+#include "platform/os/Exception.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+TEST(DateTime, EncodesKnownDays)
+{
+    struct Row { int y, m, d; double value; };
+    const Row rows[] = {
+        {1899, 12, 30, 0}, {1900, 1, 1, 2}, {1899, 12, 29, -1},
+        {2024, 3, 5, 45356}, {1753, 1, 1, -53688}, {9999, 12, 31, 2958465},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(EncodeDate(r.y, r.m, r.d), r.value) << r.y << "-" << r.m << "-" << r.d;
+        int y, m, d;
+        DecodeDate(r.value, y, m, d);
+        EXPECT_EQ(y * 10000 + m * 100 + d, r.y * 10000 + r.m * 100 + r.d);
+    }
+}
+
+TEST(DateTime, RejectsDaysThatDoNotExist)
+{
+    TDateTime out = 0;
+    EXPECT_FALSE(TryEncodeDate(2023, 2, 29, out));
+    EXPECT_TRUE(TryEncodeDate(2000, 2, 29, out));
+    EXPECT_FALSE(TryEncodeDate(1900, 2, 29, out));
+    EXPECT_FALSE(TryEncodeDate(2024, 13, 1, out));
+    EXPECT_FALSE(TryEncodeDate(0, 1, 1, out));
+    EXPECT_THROW(EncodeDate(2024, 4, 31), EConvertError);
+}
+
+TEST(DateTime, TimeOfDayRoundTrips)
+{
+    const TDateTime t = EncodeDate(2024, 1, 31) + EncodeTime(23, 59, 58, 999);
+    int h, n, s, ms;
+    DecodeTime(t, h, n, s, ms);
+    EXPECT_EQ(h, 23);
+    EXPECT_EQ(n, 59);
+    EXPECT_EQ(s, 58);
+    EXPECT_EQ(ms, 999);
+    EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
+}
+
+TEST(DateTime, DayOfWeekStartsOnSunday)
+{
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1); // a Sunday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 9)), 7);
+    EXPECT_EQ(DayOfWeek(0), 7);
+}
