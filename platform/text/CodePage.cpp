@@ -1,0 +1,326 @@
+#include "platform/text/CodePage.h"
+
+#include "platform/os/Exception.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <iconv.h>
+#include <map>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+constexpr int Utf8CodePage = 65001;
+constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+/// The iconv name of a code page; nullptr for UTF-8 (no conversion) or an unknown page.
+const char* IconvName(int codePage)
+{
+    switch (codePage) {
+    case 936: return "GBK";
+    case 950: return "BIG5";
+    case 437: return "CP437";
+    case 1252: return "CP1252";
+    default: return nullptr;
+    }
+}
+
+void RequireSupported(int codePage)
+{
+    if (!IsSupportedCodePage(codePage))
+        throw EConvertError("Code page " + std::to_string(codePage) + " is not supported");
+}
+
+/// One code point read from UTF-8: its value and how many bytes it took. A malformed sequence
+/// reads as U+FFFD and takes its longest valid prefix (at least one byte), so that the next read
+/// starts at the first byte that could begin a character.
+struct Utf8Char {
+    char32_t value;
+    std::size_t length;
+    bool valid;
+};
+
+Utf8Char ReadUtf8(std::string_view text, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return {lead, 1, true};
+    std::size_t length;
+    char32_t value;
+    char32_t minimum;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1F, minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0F, minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07, minimum = 0x10000;
+    } else {
+        return {ReplacementCharacter, 1, false};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= text.size() || (byte(at + i) & 0xC0) != 0x80)
+            return {ReplacementCharacter, i, false};
+        value = (value << 6) | (byte(at + i) & 0x3F);
+        // Overlong forms, surrogates and values past U+10FFFF show up after the second byte.
+        if (i == 1) {
+            const char32_t smallestReachable = value << (6 * (length - 2));
+            const char32_t largestReachable = smallestReachable | ((1u << (6 * (length - 2))) - 1);
+            if (largestReachable < minimum || smallestReachable > 0x10FFFF ||
+                (smallestReachable >= 0xD800 && largestReachable <= 0xDFFF))
+                return {ReplacementCharacter, 1, false};
+        }
+    }
+    return {value, length, true};
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+/// The text with every malformed sequence replaced by U+FFFD; `valid` tells whether there was any.
+std::string SanitiseUtf8(std::string_view text, bool& valid)
+{
+    valid = true;
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Char c = ReadUtf8(text, at);
+        if (c.valid) {
+            out.append(text.substr(at, c.length));
+        } else {
+            valid = false;
+            AppendUtf8(out, ReplacementCharacter);
+        }
+        at += c.length;
+    }
+    return out;
+}
+
+enum class Direction { FromUtf8, ToUtf8 };
+
+/// Conversion descriptors of this thread, opened on first use and kept: the conversions are
+/// small and frequent, and opening a descriptor costs more than converting a short text.
+class IconvCache {
+public:
+    IconvCache() = default;
+    IconvCache(const IconvCache&) = delete;
+    IconvCache& operator=(const IconvCache&) = delete;
+    ~IconvCache()
+    {
+        for (auto& [key, cd] : descriptors_)
+            iconv_close(cd);
+    }
+
+    /// A descriptor in its initial state.
+    iconv_t Get(int codePage, Direction direction)
+    {
+        const auto key = std::make_pair(codePage, direction);
+        auto found = descriptors_.find(key);
+        if (found == descriptors_.end()) {
+            const char* name = IconvName(codePage);
+            iconv_t cd = direction == Direction::FromUtf8 ? iconv_open(name, "UTF-8")
+                                                          : iconv_open("UTF-8", name);
+            if (cd == reinterpret_cast<iconv_t>(-1))
+                throw EConvertError("Code page " + std::to_string(codePage) +
+                                    " is not available on this system (" + name + ")");
+            found = descriptors_.emplace(key, cd).first;
+        }
+        iconv(found->second, nullptr, nullptr, nullptr, nullptr);
+        return found->second;
+    }
+
+private:
+    std::map<std::pair<int, Direction>, iconv_t> descriptors_;
+};
+
+iconv_t Descriptor(int codePage, Direction direction)
+{
+    thread_local IconvCache cache;
+    return cache.Get(codePage, direction);
+}
+
+/// Converts through iconv. On a sequence the target cannot take, `skip` tells how many input
+/// bytes to pass over (a "?" is written in their place); strict conversions stop and fail.
+template <typename SkipLength>
+bool Convert(iconv_t cd, std::string_view input, bool strict, SkipLength skip, std::string& out)
+{
+    out.clear();
+    std::string buffer(input.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    char* outPos = buffer.data();
+    std::size_t outLeft = buffer.size();
+    const auto grow = [&] {
+        const std::size_t used = buffer.size() - outLeft;
+        buffer.resize(buffer.size() * 2);
+        outPos = buffer.data() + used;
+        outLeft = buffer.size() - used;
+    };
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPos, &outLeft) != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG) {
+            grow();
+            continue;
+        }
+        if (strict)
+            return false;
+        // EILSEQ: a character the target cannot hold; EINVAL: an incomplete sequence at the end.
+        const std::size_t length = std::min(skip(std::string_view(in, inLeft)), inLeft);
+        in += length;
+        inLeft -= length;
+        if (outLeft == 0)
+            grow();
+        *outPos++ = '?';
+        --outLeft;
+    }
+    while (iconv(cd, nullptr, nullptr, &outPos, &outLeft) == static_cast<std::size_t>(-1)) {
+        if (errno != E2BIG)
+            return false;
+        grow();
+    }
+    buffer.resize(buffer.size() - outLeft);
+    out = std::move(buffer);
+    return true;
+}
+
+bool Encode(std::string_view utf8, int codePage, bool strict, std::string& bytes)
+{
+    RequireSupported(codePage);
+    bytes.clear();
+    bool valid = true;
+    std::string text = SanitiseUtf8(utf8, valid);
+    if (strict && !valid)
+        return false;
+    if (codePage == Utf8CodePage) {
+        bytes = std::move(text);
+        return true;
+    }
+    // The text is valid UTF-8 now, so a failure is always one whole character the code page
+    // lacks: pass over exactly that character.
+    const auto characterLength = [](std::string_view rest) { return ReadUtf8(rest, 0).length; };
+    std::string converted;
+    if (!Convert(Descriptor(codePage, Direction::FromUtf8), text, strict, characterLength,
+                 converted))
+        return false;
+    bytes = std::move(converted);
+    return true;
+}
+
+bool Decode(std::string_view bytes, int codePage, bool strict, std::string& utf8)
+{
+    RequireSupported(codePage);
+    utf8.clear();
+    if (codePage == Utf8CodePage) {
+        bool valid = true;
+        std::string text = SanitiseUtf8(bytes, valid);
+        if (strict && !valid)
+            return false;
+        utf8 = std::move(text);
+        return true;
+    }
+    const auto oneByte = [](std::string_view) { return std::size_t{1}; };
+    std::string converted;
+    if (!Convert(Descriptor(codePage, Direction::ToUtf8), bytes, strict, oneByte, converted))
+        return false;
+    utf8 = std::move(converted);
+    return true;
+}
+
+} // namespace
+
+bool IsSupportedCodePage(int codePage)
+{
+    return codePage == Utf8CodePage || IconvName(codePage) != nullptr;
+}
+
+std::string EncodeToCodePage(std::string_view utf8, int codePage)
+{
+    std::string bytes;
+    Encode(utf8, codePage, false, bytes);
+    return bytes;
+}
+
+bool TryEncodeToCodePage(std::string_view utf8, int codePage, std::string& bytes)
+{
+    return Encode(utf8, codePage, true, bytes);
+}
+
+std::string DecodeFromCodePage(std::string_view bytes, int codePage)
+{
+    std::string utf8;
+    Decode(bytes, codePage, false, utf8);
+    return utf8;
+}
+
+bool TryDecodeFromCodePage(std::string_view bytes, int codePage, std::string& utf8)
+{
+    return Decode(bytes, codePage, true, utf8);
+}
+
+std::size_t CodePageByteLength(std::string_view utf8, int codePage)
+{
+    return EncodeToCodePage(utf8, codePage).size();
+}
+
+std::string RoundTripThroughCodePage(std::string_view utf8, int codePage)
+{
+    return DecodeFromCodePage(EncodeToCodePage(utf8, codePage), codePage);
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8)
+{
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const Utf8Char c = ReadUtf8(utf8, at);
+        at += c.length;
+        if (c.value < 0x10000) {
+            out += static_cast<char16_t>(c.value);
+        } else {
+            const char32_t v = c.value - 0x10000;
+            out += static_cast<char16_t>(0xD800 | (v >> 10));
+            out += static_cast<char16_t>(0xDC00 | (v & 0x3FF));
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16)
+{
+    std::string out;
+    out.reserve(utf16.size() * 3);
+    for (std::size_t at = 0; at < utf16.size(); ++at) {
+        const char16_t unit = utf16[at];
+        if (unit >= 0xD800 && unit <= 0xDBFF && at + 1 < utf16.size() && utf16[at + 1] >= 0xDC00 &&
+            utf16[at + 1] <= 0xDFFF) {
+            AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (utf16[at + 1] - 0xDC00));
+            ++at;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            AppendUtf8(out, ReplacementCharacter);
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+} // namespace kv
