@@ -286,6 +286,12 @@ std::string RoundTripThroughCodePage(std::string_view utf8, int codePage)
     return DecodeFromCodePage(EncodeToCodePage(utf8, codePage), codePage);
 }
 
+std::string ToValidUtf8(std::string_view text)
+{
+    bool valid = true;
+    return SanitiseUtf8(text, valid);
+}
+
 std::u16string Utf8ToUtf16(std::string_view utf8)
 {
     std::u16string out;

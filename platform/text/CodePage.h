@@ -35,6 +35,9 @@ std::size_t CodePageByteLength(std::string_view utf8, int codePage);
 /// cannot hold replaced by "?".
 std::string RoundTripThroughCodePage(std::string_view utf8, int codePage);
 
+/// The text with every malformed UTF-8 sequence replaced by U+FFFD.
+std::string ToValidUtf8(std::string_view text);
+
 /// UTF-8 to UTF-16; malformed sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 /// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
