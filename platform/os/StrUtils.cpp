@@ -5,12 +5,12 @@
 
 #include <QString>
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <limits>
+#include <locale.h>
 
 namespace kv {
 namespace {
@@ -195,11 +195,12 @@ std::string FloatToStr(double value)
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
+    // to_chars, unlike printf, ignores the C locale, which the Qt application sets from the user's.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
-    std::string text = buffer;
-    // "%G" writes exponents as "E+20" / "E-07"; the platform writes "E20" / "E-7".
-    const size_t e = text.find('E');
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    std::string text(buffer, written.ptr);
+    // The general format writes exponents as "e+20" / "e-07"; the platform writes "E20" / "E-7".
+    const size_t e = text.find('e');
     std::string exponent;
     if (e != std::string::npos) {
         std::string digits = text.substr(e + 1);
@@ -229,10 +230,13 @@ bool TryStrToFloat(std::string_view text, double& result)
         else
             return false; // also rules out "inf", "nan", hexadecimal and a '.' that is not the separator
     }
-    errno = 0;
-    char* end = nullptr;
-    const double value = std::strtod(plain.c_str(), &end);
-    if (end != plain.c_str() + plain.size() || errno == ERANGE)
+    // from_chars ignores the C locale (see FloatToStr) but takes no "+" sign.
+    const char* begin = plain.c_str();
+    if (*begin == '+' && begin[1] != '-')
+        ++begin;
+    double value = 0;
+    const auto read = std::from_chars(begin, plain.c_str() + plain.size(), value);
+    if (read.ec != std::errc() || read.ptr != plain.c_str() + plain.size())
         return false;
     result = value;
     return true;
@@ -279,6 +283,10 @@ std::string QuotedStr(std::string_view text)
 
 std::string Format(const char* format, ...)
 {
+    // The C locale for this thread while formatting: the Qt application sets the user's locale,
+    // which would otherwise turn "%.2f" into "1,50" under a German one.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t previous = uselocale(cLocale);
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -291,6 +299,7 @@ std::string Format(const char* format, ...)
         std::vsnprintf(result.data(), result.size() + 1, format, args);
     }
     va_end(args);
+    uselocale(previous);
     return result;
 }
 

@@ -60,7 +60,7 @@ std::string StringReplace(std::string_view text, std::string_view oldPattern,
 /// The text in single quotes, quotes inside it doubled: O'Neil -> 'O''Neil'.
 std::string QuotedStr(std::string_view text);
 
-/// printf-style formatting into a string.
+/// printf-style formatting into a string; numbers always with "." (the C locale's rules).
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace kv
