@@ -120,6 +120,10 @@ public:
     Variant(const char16_t* text); // varOleStr
     Variant(std::u16string text);  // varOleStr
     Variant(DispatchPtr object);   // varDispatch (a null reference stays a dispatch)
+    // A single character would silently become an integer: say which kind is meant.
+    Variant(char) = delete;
+    Variant(char16_t) = delete;
+    Variant(wchar_t) = delete;
     template <class T>
         requires(!std::is_same_v<T, IDispatch> && std::is_convertible_v<T*, IDispatch*>)
     Variant(std::shared_ptr<T> object) : Variant(DispatchPtr(std::move(object)))

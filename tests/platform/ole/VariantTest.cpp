@@ -126,6 +126,19 @@ TEST_F(VariantConversion, ToString)
     }
 }
 
+TEST_F(VariantConversion, DateTextFollowsTheFormatSettingsInForce)
+{
+    TFormatSettings dayFirst = FormatSettings();
+    dayFirst.DateSeparator = '-';
+    dayFirst.ShortDateFormat = "dd/mm/yyyy";
+    dayFirst.LongTimeFormat = "hh:nn";
+    SetFormatSettings(dayFirst);
+    const TDateTime day = EncodeDate(2024, 3, 5);
+    EXPECT_EQ(Variant::FromDate(day).AsString(), "05-03-2024");
+    EXPECT_EQ(Variant::FromDate(day + 0.5).AsString(), "05-03-2024 12:00");
+    EXPECT_EQ(Variant("05-03-2024").AsDate(), day);
+}
+
 TEST_F(VariantConversion, ToWideStringConvertsUtf8ToUtf16)
 {
     EXPECT_EQ(Variant("报表 1").AsWideString(), u"报表 1");
