@@ -95,7 +95,7 @@ std::string currencyToText(Currency value)
     if (fraction != 0) {
         std::string decimals = std::to_string(fraction + kCurrencyScale).substr(1);
         decimals.erase(decimals.find_last_not_of('0') + 1);
-        text += "." + decimals;
+        text += FormatSettings().DecimalSeparator + decimals;
     }
     return text;
 }
@@ -126,17 +126,23 @@ std::string boundsText(const std::vector<VarArrayBound>& bounds)
     return text;
 }
 
+// Widened, so that bounds near the ends of the int range do not overflow.
+std::size_t lengthOf(VarArrayBound bound)
+{
+    return static_cast<std::size_t>(std::int64_t{bound.High} - bound.Low + 1);
+}
+
 std::size_t elementCount(const std::vector<VarArrayBound>& bounds)
 {
     std::size_t count = 1;
     for (const VarArrayBound& bound : bounds)
-        count *= static_cast<std::size_t>(bound.High - bound.Low + 1);
+        count *= lengthOf(bound);
     return count;
 }
 
 void checkBound(VarArrayBound bound)
 {
-    if (bound.High < bound.Low - 1)
+    if (std::int64_t{bound.High} < std::int64_t{bound.Low} - 1)
         throw EVariantError("Error creating variant or safe array: high bound "
                             + std::to_string(bound.High) + " is below low bound "
                             + std::to_string(bound.Low));
@@ -175,7 +181,7 @@ void describeItems(std::ostream& out, const VarArrayData& data)
             describe(out, data.Items[i]);
         }
     } else {
-        const auto rows = static_cast<std::size_t>(data.Bounds[0].High - data.Bounds[0].Low + 1);
+        const std::size_t rows = lengthOf(data.Bounds[0]);
         const std::size_t columns = rows ? data.Items.size() / rows : 0;
         for (std::size_t i = 0; i < rows; ++i) {
             out << (i ? ", (" : "(");
@@ -546,8 +552,8 @@ const Variant& Variant::element(std::initializer_list<int> indexes) const
             throw EVariantBadIndexError("Variant or safe array index out of bounds: (" + given
                                         + ") outside (" + boundsText(data.Bounds) + ")");
         }
-        offset += static_cast<std::size_t>(index - bound->Low) * stride;
-        stride *= static_cast<std::size_t>(bound->High - bound->Low + 1);
+        offset += static_cast<std::size_t>(std::int64_t{index} - bound->Low) * stride;
+        stride *= lengthOf(*bound);
         ++bound;
     }
     return data.Items[offset];

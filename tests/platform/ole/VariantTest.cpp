@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <sstream>
 
 namespace kv {
@@ -126,9 +127,10 @@ TEST_F(VariantConversion, ToString)
     }
 }
 
-TEST_F(VariantConversion, DateTextFollowsTheFormatSettingsInForce)
+TEST_F(VariantConversion, TextsFollowTheFormatSettingsInForce)
 {
     TFormatSettings dayFirst = FormatSettings();
+    dayFirst.DecimalSeparator = ',';
     dayFirst.DateSeparator = '-';
     dayFirst.ShortDateFormat = "dd/mm/yyyy";
     dayFirst.LongTimeFormat = "hh:nn";
@@ -137,6 +139,9 @@ TEST_F(VariantConversion, DateTextFollowsTheFormatSettingsInForce)
     EXPECT_EQ(Variant::FromDate(day).AsString(), "05-03-2024");
     EXPECT_EQ(Variant::FromDate(day + 0.5).AsString(), "05-03-2024 12:00");
     EXPECT_EQ(Variant("05-03-2024").AsDate(), day);
+    EXPECT_EQ(Variant(1.5).AsString(), "1,5");
+    EXPECT_EQ(Variant(Currency::FromScaled(125000)).AsString(), "12,5");
+    EXPECT_EQ(Variant("2,5").AsDouble(), 2.5);
 }
 
 TEST_F(VariantConversion, ToWideStringConvertsUtf8ToUtf16)
@@ -411,6 +416,19 @@ TEST(VariantArray, CreatesWithAnyBounds)
         for (int i = row.bound.Low; i <= row.bound.High; ++i)
             EXPECT_TRUE(array[i].IsEmpty()) << row.name;
     }
+}
+
+TEST(VariantArray, BoundsAtTheEndsOfTheIntegerRange)
+{
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    Variant top = VarArrayCreate({most - 1, most});
+    top[most] = "last";
+    EXPECT_EQ(top[most], Variant("last"));
+    Variant bottom = VarArrayCreate({least, least + 1});
+    bottom[least] = "first";
+    EXPECT_EQ(bottom[least], Variant("first"));
+    EXPECT_THROW(bottom[most], EVariantBadIndexError);
 }
 
 TEST(VariantArray, ReadsAndWritesOneDimension)
