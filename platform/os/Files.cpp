@@ -258,8 +258,9 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
 std::string ReadTextFile(const std::string& path)
 {
     std::string bytes;
+    errno = 0;
     if (!ReadFileBytes(path, bytes)) {
-        const int code = errno;
+        const int code = errno != 0 ? errno : EIO; // a folder, say, leaves no error number
         throw EInOutError("Cannot read file " + path + ": " + std::strerror(code), code);
     }
     return DecodeFileText(bytes);
