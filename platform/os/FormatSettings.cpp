@@ -113,9 +113,10 @@ private:
                 append(count == 1 ? settings_.ShortTimeFormat : settings_.LongTimeFormat, depth + 1);
                 break;
             case 'C':
-                i += 1;
+                i += count;
                 append(settings_.ShortDateFormat, depth + 1);
-                if (hour_ != 0 || minute_ != 0 || second_ != 0 || millisecond_ != 0) {
+                // Milliseconds alone do not bring the time in, as on the platform.
+                if (hour_ != 0 || minute_ != 0 || second_ != 0) {
                     out_ += ' ';
                     append(settings_.LongTimeFormat, depth + 1);
                 }

@@ -413,7 +413,7 @@ TRegistry::~TRegistry() = default;
 
 std::string TRegistry::resolve(const std::string& key) const
 {
-    const bool fromRoot = !open_ || (!key.empty() && key[0] == '\\');
+    const bool fromRoot = openStore() == nullptr || (!key.empty() && key[0] == '\\');
     std::vector<std::string> parts = splitPath(fromRoot ? rootName(RootKey) : currentPath_);
     if (parts.empty())
         return {};
@@ -432,7 +432,7 @@ bool TRegistry::OpenKeyReadOnly(const std::string& key)
         return false;
     store_ = std::move(store);
     currentPath_ = path;
-    open_ = true;
+    openRoot_ = RootKey;
     return true;
 }
 
@@ -448,11 +448,17 @@ void TRegistry::CloseKey()
 {
     store_.reset();
     currentPath_.clear();
-    open_ = false;
+}
+
+const TRegistry::Store* TRegistry::openStore() const
+{
+    return store_ != nullptr && openRoot_ == RootKey ? store_.get() : nullptr;
 }
 
 std::string TRegistry::CurrentPath() const
 {
+    if (openStore() == nullptr)
+        return {};
     const size_t slash = currentPath_.find('\\');
     return slash == std::string::npos ? std::string() : currentPath_.substr(slash + 1);
 }
@@ -477,18 +483,18 @@ const Store::Value* findValue(const Store* store, const std::string& path, const
 
 bool TRegistry::ValueExists(const std::string& name) const
 {
-    return findValue(store_.get(), currentPath_, name) != nullptr;
+    return findValue(openStore(), currentPath_, name) != nullptr;
 }
 
 TRegistry::ValueKind TRegistry::GetDataType(const std::string& name) const
 {
-    const Store::Value* value = findValue(store_.get(), currentPath_, name);
+    const Store::Value* value = findValue(openStore(), currentPath_, name);
     return value == nullptr ? ValueKind::None : value->kind;
 }
 
 bool TRegistry::TryReadString(const std::string& name, std::string& result) const
 {
-    const Store::Value* value = findValue(store_.get(), currentPath_, name);
+    const Store::Value* value = findValue(openStore(), currentPath_, name);
     if (value == nullptr || (value->kind != ValueKind::String && value->kind != ValueKind::ExpandString))
         return false;
     result = value->text;
@@ -497,7 +503,7 @@ bool TRegistry::TryReadString(const std::string& name, std::string& result) cons
 
 std::string TRegistry::ReadString(const std::string& name) const
 {
-    const Store::Value* value = findValue(store_.get(), currentPath_, name);
+    const Store::Value* value = findValue(openStore(), currentPath_, name);
     if (value == nullptr)
         return {};
     if (value->kind != ValueKind::String && value->kind != ValueKind::ExpandString)
@@ -507,7 +513,7 @@ std::string TRegistry::ReadString(const std::string& name) const
 
 bool TRegistry::TryReadInteger(const std::string& name, int& result) const
 {
-    const Store::Value* value = findValue(store_.get(), currentPath_, name);
+    const Store::Value* value = findValue(openStore(), currentPath_, name);
     if (value == nullptr || value->kind != ValueKind::Integer)
         return false;
     result = static_cast<int>(value->dword);
@@ -516,7 +522,7 @@ bool TRegistry::TryReadInteger(const std::string& name, int& result) const
 
 int TRegistry::ReadInteger(const std::string& name) const
 {
-    const Store::Value* value = findValue(store_.get(), currentPath_, name);
+    const Store::Value* value = findValue(openStore(), currentPath_, name);
     if (value == nullptr)
         throw ERegistryException("Failed to get data for '" + name + "'");
     if (value->kind != ValueKind::Integer)
@@ -527,7 +533,7 @@ int TRegistry::ReadInteger(const std::string& name) const
 std::vector<std::string> TRegistry::GetValueNames() const
 {
     std::vector<std::string> names;
-    if (const Store::Key* key = store_ ? store_->find(currentPath_) : nullptr)
+    if (const Store::Key* key = openStore() != nullptr ? openStore()->find(currentPath_) : nullptr)
         for (const Store::Value& value : key->values)
             names.push_back(value.name);
     return names;
@@ -535,7 +541,7 @@ std::vector<std::string> TRegistry::GetValueNames() const
 
 std::vector<std::string> TRegistry::GetKeyNames() const
 {
-    if (const Store::Key* key = store_ ? store_->find(currentPath_) : nullptr)
+    if (const Store::Key* key = openStore() != nullptr ? openStore()->find(currentPath_) : nullptr)
         return key->children;
     return {};
 }

@@ -41,8 +41,8 @@ public:
     TRegistry(const TRegistry&) = delete;
     TRegistry& operator=(const TRegistry&) = delete;
 
-    /// The root that key paths start from; HKEY_CURRENT_USER by default. Changing it takes
-    /// effect at the next OpenKeyReadOnly.
+    /// The root that key paths start from; HKEY_CURRENT_USER by default. Changing it closes the
+    /// current key, as on the platform.
     HKEY RootKey = HKEY_CURRENT_USER;
 
     /// Makes the key the current key when it exists (reloading the store). A path starting with
@@ -76,9 +76,11 @@ public:
 
 private:
     std::string resolve(const std::string& key) const;
+    /// The open key's store, or null when no key is open or RootKey changed since.
+    const Store* openStore() const;
     std::shared_ptr<const Store> store_;
     std::string currentPath_; // root name + "\" + path, as stored
-    bool open_ = false;
+    HKEY openRoot_ = 0;
 };
 
 } // namespace kv

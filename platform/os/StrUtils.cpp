@@ -195,6 +195,8 @@ std::string FloatToStr(double value)
         return "NAN";
     if (std::isinf(value))
         return value > 0 ? "INF" : "-INF";
+    if (value == 0)
+        return "0"; // also for -0
     // to_chars, unlike printf, ignores the C locale, which the Qt application sets from the user's.
     char buffer[40];
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);

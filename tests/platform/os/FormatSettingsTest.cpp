@@ -81,6 +81,8 @@ TEST_F(FormatSettingsTest, FormatDateTimeSpecifiers)
         {"'unclosed", kMorning, "unclosed"},
         {"c", kMorning, "2024/03/05 09:07:03"},
         {"c", EncodeDate(2024, 3, 5), "2024/03/05"},
+        {"c", EncodeDate(2024, 3, 5) + EncodeTime(0, 0, 0, 500), "2024/03/05"},
+        {"cc", kMorning, "2024/03/05 09:07:03"},
         {"", kMorning, "2024/03/05 09:07:03"},
         {"[yyyy]", kMorning, "[2024]"},
         {"a", kMorning, "a"},

@@ -127,6 +127,19 @@ TEST_F(RegistryTest, RootKeysAreSeparate)
     EXPECT_FALSE(reg.KeyExists("\\Kv.Other"));
 }
 
+TEST_F(RegistryTest, ChangingTheRootClosesTheKey)
+{
+    Write("tessaro.reg", kTessaro);
+    TRegistry reg;
+    reg.RootKey = HKEY_LOCAL_MACHINE;
+    ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\KVC"));
+    reg.RootKey = HKEY_CLASSES_ROOT;
+    EXPECT_EQ(reg.CurrentPath(), "");
+    EXPECT_TRUE(reg.GetKeyNames().empty());
+    EXPECT_FALSE(reg.OpenKeyReadOnly("Tessaro")) << "no longer relative to the old key";
+    EXPECT_TRUE(reg.OpenKeyReadOnly("Kv.Counter"));
+}
+
 TEST_F(RegistryTest, RelativePathsStartAtTheCurrentKey)
 {
     Write("tessaro.reg", kTessaro);
