@@ -144,7 +144,7 @@ std::string GetField(std::string_view text, std::string_view separator, int inde
         start = found + separator.size();
     }
     const std::size_t end = text.find(separator, start);
-    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return std::string(text.substr(start, end == std::string_view::npos ? end : end - start));
 }
 
 int CountFields(std::string_view text, std::string_view separator)

@@ -71,13 +71,14 @@ void fitSection(std::u32string& text, std::size_t start, std::size_t stop, std::
 
 } // namespace
 
-EditMask::EditMask(std::string_view mask)
-    : EditMask(mask, static_cast<unsigned char>(FormatSettings().DateSeparator),
+EditMaskRules::EditMaskRules(std::string_view mask)
+    : EditMaskRules(mask, static_cast<unsigned char>(FormatSettings().DateSeparator),
                static_cast<unsigned char>(FormatSettings().TimeSeparator))
 {
 }
 
-EditMask::EditMask(std::string_view mask, char32_t dateSeparator, char32_t timeSeparator) : source_(mask)
+EditMaskRules::EditMaskRules(std::string_view mask, char32_t dateSeparator, char32_t timeSeparator)
+    : source_(mask)
 {
     const std::u32string chars = toChars(mask);
     const std::size_t n = chars.size();
@@ -120,7 +121,9 @@ EditMask::EditMask(std::string_view mask, char32_t dateSeparator, char32_t timeS
             alignRight_ = true;
             break;
         case U'>':
-            letterCase = i > 0 && chars[i - 1] == U'<' && !escaped[i - 1] ? MaskCase::AsTyped : MaskCase::Upper;
+            // "<>" ends any case conversion.
+            letterCase = i > 0 && chars[i - 1] == U'<' && !escaped[i - 1] ? MaskCase::AsTyped
+                                                                           : MaskCase::Upper;
             break;
         case U'<':
             letterCase = MaskCase::Lower;
@@ -138,12 +141,12 @@ EditMask::EditMask(std::string_view mask, char32_t dateSeparator, char32_t timeS
     }
 }
 
-bool EditMask::IsLiteral(std::size_t position) const
+bool EditMaskRules::IsLiteral(std::size_t position) const
 {
     return position < slots_.size() && slots_[position].Kind == MaskSlotKind::Literal;
 }
 
-std::optional<char32_t> EditMask::Accept(std::size_t position, char32_t ch) const
+std::optional<char32_t> EditMaskRules::Accept(std::size_t position, char32_t ch) const
 {
     if (position >= slots_.size())
         return std::nullopt;
@@ -175,14 +178,14 @@ std::optional<char32_t> EditMask::Accept(std::size_t position, char32_t ch) cons
     return std::nullopt;
 }
 
-std::size_t EditMask::NextEditPosition(std::size_t position) const
+std::size_t EditMaskRules::NextEditPosition(std::size_t position) const
 {
     while (position < slots_.size() && IsLiteral(position))
         ++position;
     return std::min(position, slots_.size());
 }
 
-std::size_t EditMask::PriorEditPosition(std::size_t position) const
+std::size_t EditMaskRules::PriorEditPosition(std::size_t position) const
 {
     if (slots_.empty())
         return 0;
@@ -192,7 +195,7 @@ std::size_t EditMask::PriorEditPosition(std::size_t position) const
     return NextEditPosition(0);
 }
 
-std::optional<std::size_t> EditMask::SkipToLiteral(std::size_t position, char32_t ch) const
+std::optional<std::size_t> EditMaskRules::SkipToLiteral(std::size_t position, char32_t ch) const
 {
     for (std::size_t i = position + 1; i < slots_.size(); ++i)
         if (IsLiteral(i)) {
@@ -203,9 +206,9 @@ std::optional<std::size_t> EditMask::SkipToLiteral(std::size_t position, char32_
     return std::nullopt;
 }
 
-std::string EditMask::EmptyEditText() const { return InsertLiterals("", blank_); }
+std::string EditMaskRules::EmptyEditText() const { return InsertLiterals("", blank_); }
 
-std::string EditMask::RemoveLiterals(std::string_view editText) const
+std::string EditMaskRules::RemoveLiterals(std::string_view editText) const
 {
     if (!IsMasked())
         return std::string(editText);
@@ -226,7 +229,7 @@ std::string EditMask::RemoveLiterals(std::string_view editText) const
     return toUtf8(result);
 }
 
-std::string EditMask::InsertLiterals(std::string_view characters, char32_t blank) const
+std::string EditMaskRules::InsertLiterals(std::string_view characters, char32_t blank) const
 {
     if (!IsMasked())
         return std::string(characters);
@@ -254,7 +257,7 @@ std::string EditMask::InsertLiterals(std::string_view characters, char32_t blank
     return toUtf8(result);
 }
 
-std::string EditMask::FitLiterals(std::string_view text, char32_t blank) const
+std::string EditMaskRules::FitLiterals(std::string_view text, char32_t blank) const
 {
     if (!IsMasked())
         return std::string(text);
@@ -280,7 +283,7 @@ std::string EditMask::FitLiterals(std::string_view text, char32_t blank) const
     return toUtf8(result);
 }
 
-std::string EditMask::TextOf(std::string_view editText) const
+std::string EditMaskRules::TextOf(std::string_view editText) const
 {
     if (!IsMasked())
         return std::string(editText);
@@ -288,7 +291,7 @@ std::string EditMask::TextOf(std::string_view editText) const
     return keepLiterals_ ? InsertLiterals(characters, U' ') : characters;
 }
 
-bool EditMask::HasLiteralsInPlace(const std::u32string& text) const
+bool EditMaskRules::HasLiteralsInPlace(const std::u32string& text) const
 {
     if (text.size() != slots_.size())
         return false;
@@ -302,7 +305,7 @@ bool EditMask::HasLiteralsInPlace(const std::u32string& text) const
     return anyLiteral;
 }
 
-std::string EditMask::EditTextFor(std::string_view text) const
+std::string EditMaskRules::EditTextFor(std::string_view text) const
 {
     if (!IsMasked())
         return std::string(text);
@@ -314,7 +317,7 @@ std::string EditMask::EditTextFor(std::string_view text) const
     return InsertLiterals(text, blank_);
 }
 
-std::optional<std::size_t> EditMask::FirstMissingPosition(std::string_view editText) const
+std::optional<std::size_t> EditMaskRules::FirstMissingPosition(std::string_view editText) const
 {
     if (!IsMasked() || editText.empty())
         return std::nullopt;
@@ -333,10 +336,10 @@ std::optional<std::size_t> EditMask::FirstMissingPosition(std::string_view editT
 void MaskedText::SetEditMask(std::string_view mask)
 {
     if (mask != mask_.Source())
-        SetEditMask(EditMask(mask));
+        SetEditMask(EditMaskRules(mask));
 }
 
-void MaskedText::SetEditMask(EditMask mask)
+void MaskedText::SetEditMask(EditMaskRules mask)
 {
     if (mask.Source() == mask_.Source())
         return;
@@ -352,7 +355,7 @@ void MaskedText::SetText(std::string_view text) { editText_ = mask_.EditTextFor(
 namespace {
 
 // The edit text as characters, at least as long as the mask.
-std::u32string fullEditText(const std::string& editText, const EditMask& mask)
+std::u32string fullEditText(const std::string& editText, const EditMaskRules& mask)
 {
     std::u32string text = toChars(editText);
     const std::string empty = mask.EmptyEditText();

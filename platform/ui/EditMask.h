@@ -17,7 +17,8 @@
 //   : / the time and date separators of the format settings
 // Any other character is a literal, shown and skipped by the caret.
 //
-// Positions count characters: a Chinese character takes one position, as any other.
+// Positions count characters (code points): a Chinese character takes one position, as any
+// other. Inside the Basic Multilingual Plane they are QLineEdit's cursor positions.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -41,14 +42,14 @@ struct MaskSlot {
 };
 
 /// A parsed edit mask. Texts in and out are UTF-8; positions are character indexes from 0.
-class EditMask {
+class EditMaskRules {
 public:
     /// No mask: every text is taken as it is.
-    EditMask() = default;
+    EditMaskRules() = default;
     /// The mask with "/" and ":" standing for the format settings' separators.
-    explicit EditMask(std::string_view mask);
+    explicit EditMaskRules(std::string_view mask);
     /// The mask with the given date and time separators.
-    EditMask(std::string_view mask, char32_t dateSeparator, char32_t timeSeparator);
+    EditMaskRules(std::string_view mask, char32_t dateSeparator, char32_t timeSeparator);
 
     /// The mask text as given.
     const std::string& Source() const { return source_; }
@@ -115,11 +116,11 @@ private:
 /// keys, clipboard and properties change them. Carets are character positions from 0.
 class MaskedText {
 public:
-    const EditMask& Mask() const { return mask_; }
+    const EditMaskRules& Mask() const { return mask_; }
     /// A new mask: the characters typed so far are laid into it (nothing happens when the mask
     /// text is the same).
     void SetEditMask(std::string_view mask);
-    void SetEditMask(EditMask mask);
+    void SetEditMask(EditMaskRules mask);
 
     /// The text shown, literals and blanks included.
     const std::string& EditText() const { return editText_; }
@@ -165,7 +166,7 @@ public:
     std::optional<std::size_t> FirstMissingPosition() const { return mask_.FirstMissingPosition(editText_); }
 
 private:
-    EditMask mask_;
+    EditMaskRules mask_;
     std::string editText_;
 };
 

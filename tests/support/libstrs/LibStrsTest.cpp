@@ -359,16 +359,37 @@ TEST(LibStrsCodePages, VariantAnsiToWide)
     EXPECT_EQ(gridConverted(1, 1), Variant(true));
 }
 
+// The text with each "␃" written as the control character #3.
+std::u16string withEtx(std::u16string text)
+{
+    for (char16_t& ch : text)
+        if (ch == u'␃')
+            ch = u'\x03';
+    return text;
+}
+
 TEST(LibStrsText, PackFields)
 {
-    EXPECT_EQ(PackFields("P", VarArrayOf({Variant(2), Variant("A"), Variant(u"B")})), u"P\x03" u"2\x03" u"A\x03" u"B\x03");
-    EXPECT_EQ(PackFields("限制", VarArrayOf({Variant(0)})), u"限制\x03" u"0\x03");
-    EXPECT_EQ(PackFields("P", VarArrayOf({Variant(1), Variant(5), Variant("unused")})), u"P\x03" u"1\x03" u"5\x03")
-        << "only count items are taken";
-    EXPECT_EQ(PackFields("P", VarArrayOf({Variant(3), Variant("A")})), u"") << "count beyond the items";
-    EXPECT_EQ(PackFields("P", VarArrayOf({Variant("x"), Variant("A")})), u"") << "no count";
-    EXPECT_EQ(PackFields("P", Variant("A")), u"") << "not an array";
-    EXPECT_EQ(PackFields("P", VarArrayOf({Variant(1), VarArrayOf({Variant(1)})})), u"") << "item without text";
+    struct Case {
+        const char* name;
+        const char* prefix;
+        Variant items;
+        std::u16string packed;
+    };
+    const std::vector<Case> cases = {
+        {"count and items", "P", VarArrayOf({Variant(2), Variant("A"), Variant(u"B")}), withEtx(u"P␃2␃A␃B␃")},
+        {"no items", "限制", VarArrayOf({Variant(0)}), withEtx(u"限制␃0␃")},
+        {"only count items are taken", "P", VarArrayOf({Variant(1), Variant(5), Variant("x")}),
+         withEtx(u"P␃1␃5␃")},
+        {"count beyond the items", "P", VarArrayOf({Variant(3), Variant("A")}), u""},
+        {"no count", "P", VarArrayOf({Variant("x"), Variant("A")}), u""},
+        {"not an array", "P", Variant("A"), u""},
+        {"item without a text", "P", VarArrayOf({Variant(1), VarArrayOf({Variant(1)})}), u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PackFields(c.prefix, c.items), c.packed);
+    }
 }
 
 class FormatWithMaskTest : public ::testing::Test {

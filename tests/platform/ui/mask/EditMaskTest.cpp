@@ -13,7 +13,7 @@ namespace {
 
 // The date separator is "-" and the time separator "." here, so that tests can tell the mask's
 // "/" and ":" from literals.
-EditMask maskOf(const std::string& mask) { return EditMask(mask, U'-', U'.'); }
+EditMaskRules maskOf(const std::string& mask) { return EditMaskRules(mask, U'-', U'.'); }
 
 TEST(EditMaskParse, FieldsDirectivesAndEmptyText)
 {
@@ -45,7 +45,7 @@ TEST(EditMaskParse, FieldsDirectivesAndEmptyText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const EditMask mask = maskOf(c.mask);
+        const EditMaskRules mask = maskOf(c.mask);
         EXPECT_TRUE(mask.IsMasked());
         EXPECT_EQ(mask.Length(), c.length);
         EXPECT_EQ(mask.KeepsLiterals(), c.keepsLiterals);
@@ -57,7 +57,7 @@ TEST(EditMaskParse, FieldsDirectivesAndEmptyText)
 
 TEST(EditMaskParse, RequiredAndOptionalPositions)
 {
-    const EditMask mask = maskOf("LlAaCc09#-");
+    const EditMaskRules mask = maskOf("LlAaCc09#-");
     const std::vector<MaskSlotKind> kinds = {
         MaskSlotKind::Letter,  MaskSlotKind::Letter, MaskSlotKind::LetterOrDigit, MaskSlotKind::LetterOrDigit,
         MaskSlotKind::AnyChar, MaskSlotKind::AnyChar, MaskSlotKind::Digit,         MaskSlotKind::Digit,
@@ -73,7 +73,7 @@ TEST(EditMaskParse, RequiredAndOptionalPositions)
 
 TEST(EditMaskParse, NoMaskTakesTextsAsTheyAre)
 {
-    const EditMask mask;
+    const EditMaskRules mask;
     EXPECT_FALSE(mask.IsMasked());
     EXPECT_EQ(mask.TextOf("a_b "), "a_b ");
     EXPECT_EQ(mask.EditTextFor("a_b "), "a_b ");
@@ -87,7 +87,7 @@ TEST(EditMaskParse, SlashAndColonFollowTheFormatSettings)
     settings.DateSeparator = '.';
     settings.TimeSeparator = '-';
     SetFormatSettings(settings);
-    const std::string empty = EditMask("99/99 99:99").EmptyEditText();
+    const std::string empty = EditMaskRules("99/99 99:99").EmptyEditText();
     SetFormatSettings(saved);
     EXPECT_EQ(empty, "__.__ __-__");
 }
@@ -122,7 +122,7 @@ TEST(EditMaskAccept, WhatEachPositionTakes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const EditMask mask = maskOf(c.mask);
+        const EditMaskRules mask = maskOf(c.mask);
         EXPECT_EQ(mask.Accept(mask.Length() - 1, c.typed), c.stored);
     }
     EXPECT_FALSE(maskOf("9").Accept(1, U'1').has_value()) << "beyond the last position";
@@ -187,7 +187,7 @@ TEST(EditMaskText, AssignedText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const EditMask mask = maskOf(c.mask);
+        const EditMaskRules mask = maskOf(c.mask);
         const std::string editText = mask.EditTextFor(c.text);
         EXPECT_EQ(editText, c.editText);
         EXPECT_EQ(mask.TextOf(editText), c.textAfter);
@@ -220,7 +220,7 @@ TEST(EditMaskText, FirstMissingRequiredPosition)
 
 TEST(EditMaskCaret, NextAndPriorEditPositions)
 {
-    const EditMask mask = maskOf("(99)-99");
+    const EditMaskRules mask = maskOf("(99)-99");
     EXPECT_EQ(mask.NextEditPosition(0), 1u);
     EXPECT_EQ(mask.NextEditPosition(3), 5u);
     EXPECT_EQ(mask.NextEditPosition(7), 7u);
@@ -303,6 +303,19 @@ TEST_F(MaskedTextTest, TypingAWholeDate)
     EXPECT_EQ(text.EditText(), "2024/03/05");
     EXPECT_EQ(text.Text(), "2024/03/05");
     EXPECT_TRUE(text.IsComplete());
+}
+
+TEST_F(MaskedTextTest, TypingAWorkOrderCodeWithItsHyphen)
+{
+    MaskedText text;
+    text.SetEditMask("!aaaa\\-aaaaaaaaaaa;0; ");
+    text.Clear();
+    std::size_t caret = 0;
+    for (char32_t ch : std::u32string(U"AB-123"))
+        caret = text.InputChar(caret, ch).Caret;
+    EXPECT_EQ(caret, 8u);
+    EXPECT_EQ(text.EditText(), "AB  -123        ");
+    EXPECT_EQ(text.Text(), "AB  123        ") << "the hyphen is shown, not kept";
 }
 
 TEST_F(MaskedTextTest, Pasting)
