@@ -9,10 +9,13 @@
 //                                     const char* request, const char* answerPath);
 //
 // All four are zero-terminated 8-bit strings in the system's ANSI code page. The library posts
-// a SOAP 1.1 request for the method to the address (an http:// or https:// URL) and writes the
-// answer's body, converted to the ANSI code page, into the file answerPath. The result is one of
-// TCallWebServiceResult below, or, when the service answered with a status outside 200..299, that
-// HTTP status; the answer's body is then in the file as well (a SOAP fault, for instance).
+// a SOAP 1.1 request for the method to the address (an http:// or https:// URL): a UTF-8
+// envelope whose body holds one element named after the method, whose one child `request` holds
+// the request document as text, with the header SOAPAction: "<method>". It writes the answer's
+// body, decoded by the charset of its Content-Type (UTF-8 when none is named) and encoded in the
+// ANSI code page, into the file answerPath. The result is one of TCallWebServiceResult below, or,
+// when the service answered with a status outside 200..299, that HTTP status; the answer's body
+// is then in the file as well (a SOAP fault, for instance).
 #include <functional>
 #include <string>
 #include <vector>
