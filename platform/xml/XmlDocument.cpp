@@ -1,5 +1,6 @@
 #include "platform/xml/XmlDocument.h"
 
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xmlerror.h>
@@ -121,6 +122,9 @@ void InitialiseLibxml()
     std::call_once(once, [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(RefuseExternalEntity);
+        // Files declared GB2312 are written in code page 936, which is GBK: the characters GBK
+        // adds to GB2312 (rarer names, traditional forms) must read too.
+        xmlAddEncodingAlias("GBK", "GB2312");
     });
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace kv;
 
 namespace {
@@ -158,6 +160,25 @@ TEST(CodePage, LongTextsConvertWhole)
     const std::string bytes = EncodeToCodePage(text, 936);
     EXPECT_EQ(bytes.size(), 25000u);
     EXPECT_EQ(DecodeFromCodePage(bytes, 936), text);
+}
+
+TEST(CodePage, ThreadsConvertIndependently)
+{
+    // Conversion state is kept per thread; interleaved conversions must not disturb each other.
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([t, &failures] {
+            const int codePage = t % 2 ? 950 : 936;
+            const std::string text = t % 2 ? "報表開啟中" : "报表开启中";
+            for (int i = 0; i < 2000; ++i)
+                if (DecodeFromCodePage(EncodeToCodePage(text, codePage), codePage) != text)
+                    ++failures[t];
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 TEST(Utf16, ConvertsBothWays)

@@ -87,6 +87,16 @@ TEST(XmlDocument, DeclaredEncodingDecodesBytesAndFiles)
     }
 }
 
+TEST(XmlDocument, Gb2312DocumentsReadTheWholeOfCodePage936)
+{
+    // "堃" and the traditional "報" are GBK characters outside GB2312.
+    XmlDocument doc;
+    doc.LoadBytes(EncodeToCodePage(
+        "<?xml version=\"1.0\" encoding=\"gb2312\"?><Root Name=\"王堃\">報表</Root>", 936));
+    EXPECT_EQ(doc.DocumentElement().Attribute("Name"), "王堃");
+    EXPECT_EQ(doc.DocumentElement().Text(), "報表");
+}
+
 TEST(XmlDocument, TextIsReadAsTheProgramsOwnTextWhateverItDeclares)
 {
     // The program's strings are UTF-8: a declaration naming GB2312 describes the bytes the text
