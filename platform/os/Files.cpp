@@ -3,7 +3,6 @@
 #include "platform/os/Exception.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iconv.h>

@@ -5,7 +5,6 @@
 // escaped. The file is read once, when the object is made; a missing file reads as empty.
 // Files are UTF-8 (a byte order mark is skipped); one that is not valid UTF-8 is read as GBK,
 // the code page of Windows-made files of the client.
-#include <memory>
 #include <string>
 #include <vector>
 

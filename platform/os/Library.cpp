@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
