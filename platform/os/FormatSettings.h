@@ -44,7 +44,8 @@ TFormatSettings LocaleFormatSettings();
 /// (short date), dddddd (long date), m, mm, mmm, mmmm (m right after an hour specifier means
 /// minutes), yy, yyyy, h, hh, n, nn, s, ss, z, zzz, t (short time), tt (long time), am/pm, a/p,
 /// ampm, "/" the date separator, ":" the time separator, text in '...' or "..." as it stands.
-/// Any other character is copied. An empty format means "c".
+/// Any other character is copied. An empty format means "c". A value outside the years 1 to
+/// 9999 raises EConvertError "Invalid date value <value>".
 std::string FormatDateTime(std::string_view format, TDateTime value);
 std::string FormatDateTime(std::string_view format, TDateTime value, const TFormatSettings& settings);
 /// The date in ShortDateFormat, the time in LongTimeFormat; the date and time leaves the time

@@ -93,6 +93,22 @@ TEST_F(FormatSettingsTest, FormatDateTimeSpecifiers)
         EXPECT_EQ(FormatDateTime(row.format, row.value), row.text) << row.format;
 }
 
+TEST_F(FormatSettingsTest, ValuesWithoutADayRaise)
+{
+    EXPECT_EQ(FormatDateTime("yyyy/mm/dd", EncodeDate(1, 1, 1)), "0001/01/01");
+    EXPECT_EQ(FormatDateTime("yyyy/mm/dd hh:nn", EncodeDate(9999, 12, 31) + EncodeTime(23, 59, 0, 0)),
+              "9999/12/31 23:59");
+    const TDateTime invalid[] = {EncodeDate(1, 1, 1) - 1, 2958466, 1e300, -1e300, NAN, INFINITY};
+    for (const TDateTime value : invalid)
+        EXPECT_THROW(FormatDateTime("yyyy", value), EConvertError) << value;
+    try {
+        DateToStr(1e7);
+        FAIL() << "no error raised";
+    } catch (const EConvertError& e) {
+        EXPECT_STREQ(e.what(), "Invalid date value 10000000");
+    }
+}
+
 TEST_F(FormatSettingsTest, SeparatorsComeFromTheSettings)
 {
     TFormatSettings settings;
