@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <utility>
@@ -133,6 +134,8 @@ xmlDocPtr Parse(std::string_view data, const std::string& origin, const char* ur
                 const char* encoding, int extraOptions)
 {
     InitialiseLibxml();
+    if (data.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw EXmlParseError("XML parse error: the document is too large", "Document too large", 0);
     ErrorCollector errors;
     xmlDocPtr doc = xmlReadMemory(data.data(), static_cast<int>(data.size()), url, encoding,
                                   ParseOptions | extraOptions);
