@@ -44,6 +44,15 @@ int FieldIndex(const QObject* owner, std::string_view name)
     return -1;
 }
 
+// Writes object into a pointer property when it is of the property's class (nullptr always fits).
+bool WritePointer(QObject* holder, const QMetaProperty& property, QObject* object)
+{
+    const QMetaObject* wanted = property.metaType().metaObject();
+    if (object && wanted && !object->metaObject()->inherits(wanted))
+        return false;
+    return property.write(holder, QVariant(property.metaType(), &object));
+}
+
 } // namespace
 
 std::string ClassName(const QMetaObject* meta)
@@ -143,7 +152,7 @@ void TComponent::SetName(const std::string& value)
     setObjectName(QString::fromStdString(value));
     if (owner_ && !value.empty()) {
         const int field = FieldIndex(owner_, value);
-        if (field >= 0 && !owner_->metaObject()->property(field).write(owner_, QVariant::fromValue<QObject*>(this))) {
+        if (field >= 0 && !WritePointer(owner_, owner_->metaObject()->property(field), this)) {
             const std::string fieldName = value;
             setObjectName(QString());
             throw EComponentError("Field " + ClassName(owner_) + "." + fieldName + " cannot hold a "
@@ -171,7 +180,7 @@ void TComponent::ClearOwnerField()
         return;
     const QMetaProperty property = owner_->metaObject()->property(field);
     if (property.read(owner_).value<QObject*>() == this)
-        property.write(owner_, QVariant::fromValue<QObject*>(nullptr));
+        WritePointer(owner_, property, nullptr);
 }
 
 TComponent* TComponent::Components(int index) const
@@ -209,8 +218,11 @@ void TComponent::InsertComponent(TComponent* component)
     Insert(component);
     if (!name.empty()) {
         const int field = FieldIndex(this, name);
-        if (field >= 0)
-            metaObject()->property(field).write(this, QVariant::fromValue<QObject*>(component));
+        if (field >= 0 && !WritePointer(this, metaObject()->property(field), component)) {
+            Remove(component);
+            throw EComponentError("Field " + kv::ClassName(this) + "." + name + " cannot hold a "
+                                  + kv::ClassName(component));
+        }
     }
     Notification(component, opInsert);
 }

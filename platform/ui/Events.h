@@ -64,6 +64,12 @@ int FindPublishedMethod(const TObject* object, std::string_view name, const QMet
 struct EventTypeOps {
     TMethod (*Get)(const void* event);
     void (*Set)(void* event, const TMethod& method);
+    const char* Name;    // as declared by KV_DECLARE_EVENT ("kv::TNotifyEvent")
+};
+/// The declared name of an event type; KV_DECLARE_EVENT specialises it.
+template <typename T>
+struct EventTypeName {
+    static constexpr const char* Value = nullptr;
 };
 void RegisterEventType(QMetaType type, EventTypeOps ops);
 const EventTypeOps* FindEventType(QMetaType type);
@@ -128,7 +134,8 @@ private:
                                       {[](const void* event) -> TMethod { return *static_cast<const TEvent*>(event); },
                                        [](void* event, const TMethod& method) {
                                            static_cast<TEvent*>(event)->Assign(method);
-                                       }});
+                                       },
+                                       detail::EventTypeName<TEvent>::Value});
             return true;
         }();
         (void)registered;
@@ -191,8 +198,12 @@ using TCloseQueryEvent = TEvent<TObject*, bool&>;
 
 } // namespace kv
 
-/// Names an event type for the class info ("TNotifyEvent").
-#define KV_DECLARE_EVENT(Type) Q_DECLARE_METATYPE(Type)
+/// Names an event type for the class info ("TNotifyEvent"); at global scope, right after the alias.
+#define KV_DECLARE_EVENT(Type)                                                                     \
+    template <>                                                                                    \
+    struct kv::detail::EventTypeName<Type> {                                                       \
+        static constexpr const char* Value = #Type;                                                \
+    };
 
 KV_DECLARE_EVENT(kv::TNotifyEvent)
 KV_DECLARE_EVENT(kv::TKeyEvent)

@@ -293,8 +293,9 @@ std::string TStrings::ValueFromIndex(int index) const
 
 void TStrings::BeginUpdate()
 {
-    if (updateCount_++ == 0)
+    if (updateCount_ == 0)
         SetUpdateState(true);
+    ++updateCount_;
 }
 
 void TStrings::EndUpdate()

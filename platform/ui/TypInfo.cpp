@@ -117,7 +117,7 @@ void Classify(const QMetaObject* meta, const QMetaProperty& property, TPropInfo&
         }
     }
     if ((detail.Event = detail::FindEventType(type)))
-        return named(tkMethod, WithoutNamespaces(type.name()));
+        return named(tkMethod, WithoutNamespaces(detail.Event->Name ? detail.Event->Name : type.name()));
     named(tkUnknown, WithoutNamespaces(type.name()));
 }
 
@@ -457,7 +457,7 @@ void SetStrProp(QObject* object, std::string_view path, const std::string& value
     if (target.Detail->Type.id() == QMetaType::QString)
         Write(target, QVariant(QString::fromStdString(value)));
     else
-        Write(target, QVariant::fromValue(value));
+        Write(target, QVariant(target.Detail->Type, &value));
 }
 
 std::string GetEnumProp(const QObject* object, std::string_view path)
@@ -524,7 +524,7 @@ void SetObjectProp(QObject* object, std::string_view path, QObject* value)
     const QMetaObject* wanted = target.Detail->Type.metaObject();
     if (value && wanted && !value->metaObject()->inherits(wanted))
         throw EPropertyError("Property " + target.Info->Name + " cannot hold a " + ClassName(value));
-    Write(target, QVariant::fromValue(value));
+    Write(target, QVariant(target.Detail->Type, &value));
 }
 
 TMethod GetMethodProp(const QObject* object, std::string_view path)

@@ -1,0 +1,166 @@
+// Components: ownership in creation order, names, lookup, removal notices, the class registry.
+#include "Samples.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace kv;
+using kvtest::TSample;
+
+namespace {
+
+class TFieldOwner : public TComponent {
+public:
+    using TComponent::TComponent;
+};
+
+} // namespace
+
+TEST(Component, OwnerKeepsComponentsInCreationOrderAndFreesThem)
+{
+    auto owner = std::make_unique<TSample>(nullptr);
+    auto* a = new TSample(owner.get());
+    auto* b = new TSample(owner.get());
+    a->SetName("edA");
+    b->SetName("edB");
+    ASSERT_EQ(owner->ComponentCount(), 2);
+    EXPECT_EQ(owner->Components(0), a);
+    EXPECT_EQ(owner->Components(1), b);
+    EXPECT_EQ(b->ComponentIndex(), 1);
+    EXPECT_EQ(a->Owner(), owner.get());
+    EXPECT_EQ(a->parent(), owner.get());
+    EXPECT_THROW(owner->Components(2), EComponentError);
+
+    QObject::connect(a, &QObject::destroyed, [&] { a = nullptr; });
+    owner.reset();
+    EXPECT_EQ(a, nullptr);
+}
+
+TEST(Component, FindComponentIgnoresCase)
+{
+    TSample owner(nullptr);
+    auto* button = new TSample(&owner);
+    button->SetName("btnOk");
+    EXPECT_EQ(owner.FindComponent("BTNOK"), button);
+    EXPECT_EQ(owner.FindComponent("btnCancel"), nullptr);
+    EXPECT_EQ(owner.FindComponent(""), nullptr);
+}
+
+TEST(Component, NamesMustBeIdentifiersAndUniqueInTheOwner)
+{
+    TSample owner(nullptr);
+    auto* first = new TSample(&owner);
+    auto* second = new TSample(&owner);
+    first->SetName("edName");
+    EXPECT_THROW(second->SetName("EDNAME"), EComponentError);
+    EXPECT_THROW(second->SetName("1abc"), EComponentError);
+    EXPECT_THROW(second->SetName("ab-c"), EComponentError);
+    EXPECT_EQ(second->Name(), "");
+    second->SetName("_ed2");
+    EXPECT_EQ(second->Name(), "_ed2");
+    first->SetName("");
+    second->SetName("edName");
+    EXPECT_EQ(owner.FindComponent("edName"), second);
+}
+
+TEST(Component, RemovalIsToldToTheOwnerTreeAndToFreeNotifyListeners)
+{
+    TSample form(nullptr);
+    auto* panel = new TSample(&form);
+    auto* inner = new TSample(panel);
+    auto* doomed = new TSample(&form);
+    TSample outsider(nullptr);
+    outsider.FreeNotification(doomed);
+
+    delete doomed;
+    ASSERT_EQ(form.Notified.size(), 1u);
+    EXPECT_EQ(form.Notified[0], doomed);
+    ASSERT_EQ(panel->Notified.size(), 1u);
+    ASSERT_EQ(inner->Notified.size(), 1u);
+    ASSERT_EQ(outsider.Notified.size(), 1u);
+    EXPECT_EQ(form.ComponentCount(), 1);
+}
+
+TEST(Component, InsertComponentMovesBetweenOwners)
+{
+    TSample first(nullptr);
+    TSample second(nullptr);
+    auto* moving = new TSample(&first);
+    moving->SetName("edMoving");
+    second.InsertComponent(moving);
+    EXPECT_EQ(first.ComponentCount(), 0);
+    EXPECT_EQ(second.FindComponent("edMoving"), moving);
+    EXPECT_EQ(moving->Owner(), &second);
+    ASSERT_EQ(first.Notified.size(), 1u);
+
+    auto* clash = new TSample(&first);
+    clash->SetName("edMoving");
+    EXPECT_THROW(second.InsertComponent(clash), EComponentError);
+}
+
+TEST(Component, StateFlagsLoadingUntilLoaded)
+{
+    TSample sample(nullptr);
+    sample.SetLoadingState();
+    EXPECT_TRUE(sample.ComponentState().testFlag(csLoading));
+    sample.Loaded();
+    EXPECT_TRUE(sample.WasLoading);
+    EXPECT_FALSE(sample.ComponentState().testFlag(csLoading));
+    EXPECT_FALSE(sample.ComponentState().testFlag(csDesigning));
+}
+
+TEST(Component, DestroyingIsSetOnOwnedComponentsBeforeTheyGo)
+{
+    struct TWatcher : TComponent {
+        using TComponent::TComponent;
+        bool* sawDestroying = nullptr;
+        ~TWatcher() override { *sawDestroying = ComponentState().testFlag(csDestroying); }
+    };
+    bool saw = false;
+    auto owner = std::make_unique<TSample>(nullptr);
+    (new TWatcher(owner.get()))->sawDestroying = &saw;
+    owner.reset();
+    EXPECT_TRUE(saw);
+}
+
+TEST(ClassRegistry, CreatesRegisteredClassesByNameWithAnOwner)
+{
+    RegisterClass<TSample>();
+    TSample owner(nullptr);
+    TComponent* made = CreateComponent("tsample", &owner);
+    ASSERT_NE(qobject_cast<TSample*>(made), nullptr);
+    EXPECT_EQ(made->Owner(), &owner);
+    EXPECT_EQ(FindClass("TSample").Meta, &TSample::staticMetaObject);
+    EXPECT_EQ(GetClass("TNoSuchClass"), nullptr);
+    try {
+        FindClass("TNoSuchClass");
+        FAIL();
+    } catch (const EClassNotFound& error) {
+        EXPECT_STREQ(error.what(), "Class TNoSuchClass not found");
+    }
+}
+
+TEST(ClassNames, WalkTheClassChainWithoutNamespaces)
+{
+    TSample sample(nullptr);
+    EXPECT_EQ(ClassName(&sample), "TSample");
+    const QMetaObject* parent = ClassParent(sample.metaObject());
+    EXPECT_EQ(ClassName(parent), "TComponent");
+    EXPECT_EQ(ClassName(ClassParent(parent)), "TPersistent");
+    EXPECT_TRUE(InheritsFrom(&sample, "tcomponent"));
+    EXPECT_FALSE(InheritsFrom(&sample, "TFont"));
+}
+
+TEST(Persistent, AssignBetweenUnrelatedClassesNamesBoth)
+{
+    TFont font;
+    TStringList list;
+    try {
+        list.Assign(&font);
+        FAIL();
+    } catch (const EConvertError& error) {
+        EXPECT_STREQ(error.what(), "Cannot assign a TFont to a TStringList");
+    }
+    EXPECT_THROW(font.Assign(nullptr), EConvertError);
+}
