@@ -9,7 +9,7 @@
 //                                     const char* request, const char* answerPath);
 //
 // All four are zero-terminated 8-bit strings in the system's ANSI code page. The library posts
-// a SOAP 1.1 request for the method to the address (an http:// or https:// URL): a UTF-8
+// a SOAP 1.1 request for the method to the address (an http:// URL): a UTF-8
 // envelope whose body holds one element named after the method, whose one child `request` holds
 // the request document as text, with the header SOAPAction: "<method>". It writes the answer's
 // body, decoded by the charset of its Content-Type (UTF-8 when none is named) and encoded in the
@@ -29,7 +29,7 @@ using TCallWebServiceFx = int (*)(const char* address, const char* method, const
 /// The results of "CallWebServiceFx" other than an HTTP status.
 enum TCallWebServiceResult : int {
     cwsAnswered = 0,           ///< the answer (status 200..299) is in the answer file
-    cwsBadArguments = -1,      ///< an argument is missing, the address is no http(s) URL, the
+    cwsBadArguments = -1,      ///< an argument is missing, the address is no http:// URL, the
                                ///< method is no XML name or the request holds control characters
     cwsNoAnswer = -2,          ///< the service could not be reached or did not answer in time
     cwsAnswerNotWritten = -3,  ///< the answer file could not be written

@@ -97,8 +97,8 @@ bool ParseServiceAddress(const std::string& address, TServiceAddress& result, st
 {
     const auto schemeEnd = address.find("://");
     const std::string scheme = schemeEnd == std::string::npos ? std::string() : LowerAscii(address.substr(0, schemeEnd));
-    if (scheme != "http" && scheme != "https") {
-        error = "the service address \"" + address + "\" does not start with http:// or https://";
+    if (scheme != "http") {
+        error = "the service address \"" + address + "\" does not start with http://";
         return false;
     }
     std::string rest = address.substr(schemeEnd + 3);

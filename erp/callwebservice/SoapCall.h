@@ -6,14 +6,14 @@
 
 namespace kv {
 
-/// An "http://" or "https://" service address split into what the HTTP client needs.
+/// An "http://" service address split into what the HTTP client needs.
 struct TServiceAddress {
     std::string SchemeHostPort; // "http://host:8080", as the HTTP client takes it
     std::string Path;           // "/Portal/Service.asmx", at least "/"
 };
 
-/// Splits a service address. False (and error set) for anything that is not an absolute http or
-/// https address with a host.
+/// Splits a service address. False (and error set) for anything that is not an absolute http
+/// address with a host.
 bool ParseServiceAddress(const std::string& address, TServiceAddress& result, std::string& error);
 
 /// Whether the method name can stand as the operation's element name ("PORTAL.getAllUser").

@@ -10,7 +10,7 @@ TEST(SoapCall, ServiceAddresses)
     const Row usable[] = {
         {"http://portal/Service.asmx", "http://portal", "/Service.asmx"},
         {"HTTP://portal:8080", "http://portal:8080", "/"},
-        {"https://portal.example:443/ws/a?wsdl", "https://portal.example:443", "/ws/a?wsdl"},
+        {"http://portal.example:8443/ws/a?wsdl", "http://portal.example:8443", "/ws/a?wsdl"},
         {"http://portal?op=1", "http://portal", "/?op=1"},
         {"http://127.0.0.1:7001/a#part", "http://127.0.0.1:7001", "/a"},
         {"http://[::1]:8080/a", "http://[::1]:8080", "/a"},
@@ -23,7 +23,7 @@ TEST(SoapCall, ServiceAddresses)
         EXPECT_EQ(address.Path, r.path) << r.address;
     }
 
-    const char* refused[] = {"", "portal/Service.asmx", "ftp://portal/", "http://", "http:///a", "http://:80/",
+    const char* refused[] = {"", "portal/Service.asmx", "ftp://portal/", "https://portal/", "http://", "http:///a", "http://:80/",
                              "http://portal:0/", "http://portal:65536/", "http://portal:8a/", "http://user@portal/",
                              "http://por tal/", "http://[::1/", "http://[::1]x/"};
     for (const char* address : refused) {

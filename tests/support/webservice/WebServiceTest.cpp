@@ -201,6 +201,15 @@ TEST_F(WebServiceCall, FailuresRaiseAndLeaveNoFile)
     EXPECT_TRUE(TempFiles().empty());
 }
 
+TEST_F(WebServiceCall, UnwritableAnswerFileRaises)
+{
+    exchange.answer = "<R/>";
+    LocalService service(exchange);
+    install.SetEnv("TMPDIR", install.Root() + "/no such folder");
+    EXPECT_EQ(FailureOf(service.Address()), "The answer of the web service at \"" + service.Address()
+                                                + "\" could not be saved");
+}
+
 TEST_F(WebServiceCall, UnreachableServiceRaises)
 {
     int port = 0;
