@@ -10,6 +10,8 @@ namespace kv {
 namespace {
 
 constexpr double kMsPerDay = 86400000.0;
+constexpr double kFirstDay = -693593;     // 0001-01-01
+constexpr double kDayAfterLast = 2958466; // 10000-01-01
 
 // Days from 1899-12-30 to the given civil date (proleptic Gregorian).
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d)
@@ -93,11 +95,19 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond)
 
 void DecodeDate(TDateTime value, int& year, int& month, int& day)
 {
+    if (!(value > kFirstDay - 1 && value < kDayAfterLast)) {
+        year = month = day = 0;
+        return;
+    }
     civilFromDays(static_cast<int64_t>(std::trunc(value)), year, month, day);
 }
 
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond)
 {
+    if (!std::isfinite(value)) {
+        hour = minute = second = millisecond = 0;
+        return;
+    }
     const double fraction = std::fabs(value - std::trunc(value));
     auto ms = static_cast<int64_t>(std::llround(fraction * kMsPerDay));
     if (ms >= static_cast<int64_t>(kMsPerDay))

@@ -21,7 +21,9 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 TDateTime EncodeTime(int hour, int minute, int second, int millisecond);
 bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& result);
 
+/// Year, month and day; all 0 for a value outside the years 1 to 9999.
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
+/// The time of day; all 0 for a value that is not a number.
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
 /// 1 for Sunday up to 7 for Saturday.
 int DayOfWeek(TDateTime value);

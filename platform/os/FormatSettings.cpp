@@ -34,10 +34,9 @@ class DateTimeWriter {
 public:
     DateTimeWriter(TDateTime value, const TFormatSettings& settings) : settings_(settings)
     {
-        // 0001-01-01 up to the end of 9999-12-31; beyond them there are no days to name.
-        if (!(value > -693594 && value < 2958466))
-            throw EConvertError("Invalid date value " + FloatToStr(value));
         DecodeDate(value, year_, month_, day_);
+        if (year_ == 0)
+            throw EConvertError("Invalid date value " + FloatToStr(value));
         DecodeTime(value, hour_, minute_, second_, millisecond_);
         dayOfWeek_ = DayOfWeek(value);
     }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kv;
 
 TEST(DateTime, EncodesKnownDays)
@@ -48,4 +50,20 @@ TEST(DateTime, DayOfWeekStartsOnSunday)
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 3)), 1); // a Sunday
     EXPECT_EQ(DayOfWeek(EncodeDate(2024, 3, 9)), 7);
     EXPECT_EQ(DayOfWeek(0), 7);
+}
+
+TEST(DateTime, ValuesOutsideTheCalendarDecodeToZeros)
+{
+    const TDateTime outside[] = {EncodeDate(1, 1, 1) - 1, EncodeDate(9999, 12, 31) + 1, 1e300, -1e300, NAN};
+    for (const TDateTime value : outside) {
+        int y = -1, m = -1, d = -1;
+        DecodeDate(value, y, m, d);
+        EXPECT_EQ(y * 10000 + m * 100 + d, 0) << value;
+    }
+    int y, m, d;
+    DecodeDate(EncodeDate(9999, 12, 31) + 0.999, y, m, d);
+    EXPECT_EQ(y * 10000 + m * 100 + d, 99991231);
+    int h = -1, n = -1, s = -1, ms = -1;
+    DecodeTime(INFINITY, h, n, s, ms);
+    EXPECT_EQ(h + n + s + ms, 0);
 }
