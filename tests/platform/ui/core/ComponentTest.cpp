@@ -1,21 +1,14 @@
 // Components: ownership in creation order, names, lookup, removal notices, the class registry.
 #include "Samples.h"
 
+#include "platform/ui/TypInfo.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 using namespace kv;
 using kvtest::TSample;
-
-namespace {
-
-class TFieldOwner : public TComponent {
-public:
-    using TComponent::TComponent;
-};
-
-} // namespace
 
 TEST(Component, OwnerKeepsComponentsInCreationOrderAndFreesThem)
 {
@@ -163,4 +156,23 @@ TEST(Persistent, AssignBetweenUnrelatedClassesNamesBoth)
         EXPECT_STREQ(error.what(), "Cannot assign a TFont to a TStringList");
     }
     EXPECT_THROW(font.Assign(nullptr), EConvertError);
+}
+
+TEST(Component, OwnerFieldFollowsTheComponentOfItsName)
+{
+    kvtest::TFieldForm form;
+    auto* edit = new TSample(&form);
+    edit->SetName("EDFIELD");
+    EXPECT_EQ(form.edField, edit);
+    edit->SetName("edOther");
+    EXPECT_EQ(form.edField, nullptr);
+    edit->SetName("edField");
+    delete edit;
+    EXPECT_EQ(form.edField, nullptr);
+
+    auto* wrongClass = new kvtest::TSampleHandler(&form);
+    EXPECT_THROW(wrongClass->SetName("edField"), EComponentError);
+    EXPECT_EQ(wrongClass->Name(), "");
+    EXPECT_EQ(form.edField, nullptr);
+    EXPECT_FALSE(IsPublishedProp(&form, "edField")); // a field, not a property
 }

@@ -82,4 +82,13 @@ public:
     std::vector<std::string> Calls;
 };
 
+/// A form-like owner with a field bound by component name.
+class TFieldForm : public kv::TComponent {
+    Q_OBJECT
+    Q_PROPERTY(kvtest::TSample* edField MEMBER edField DESIGNABLE false)
+public:
+    explicit TFieldForm(kv::TComponent* owner = nullptr) : kv::TComponent(owner) {}
+    TSample* edField = nullptr;
+};
+
 } // namespace kvtest
