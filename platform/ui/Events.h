@@ -89,14 +89,16 @@ public:
         Register();
         BindByName();
     }
-    /// A member of object.
-    template <typename T>
-    TEvent(T* object, void (T::*member)(Args...))
+    /// A member of object (declared in its class or a base class).
+    template <typename T, typename C>
+        requires std::is_base_of_v<C, T>
+    TEvent(T* object, void (C::*member)(Args...))
     {
         Register();
         Data = object;
         member_.assign(reinterpret_cast<const char*>(&member), sizeof member);
-        SetCall(Function([object, member](Args... args) { (object->*member)(std::forward<Args>(args)...); }));
+        C* target = object;
+        SetCall(Function([target, member](Args... args) { (target->*member)(std::forward<Args>(args)...); }));
     }
     /// Any callable; copies of this event compare equal to it, nothing else does.
     template <typename F>

@@ -87,3 +87,13 @@ TEST(Events, FromMethodRebindsByNameAcrossEventTypes)
     const TNotifyEvent lambda([](TObject*) {});
     EXPECT_THROW(TKeyEvent::FromMethod(lambda), EMethodNotFound);
 }
+
+TEST(Events, MemberOfABaseClassBindsOnTheDerivedObject)
+{
+    struct TDerivedHandler : TSampleHandler {};
+    TDerivedHandler handler;
+    TNotifyEvent event(&handler, &TSampleHandler::MemberClick);
+    event(nullptr);
+    EXPECT_EQ(handler.Calls, (std::vector<std::string>{"MemberClick"}));
+    EXPECT_EQ(event.Data, &handler);
+}
