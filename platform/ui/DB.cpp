@@ -319,7 +319,7 @@ void TDataSet::Open()
     }
     position_ = 0;
     eof_ = order_.empty();
-    stateChanged(dsBrowse);
+    stateChanged(dsInactive);
     dataChanged(nullptr);
 }
 
@@ -327,8 +327,9 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
+    const TDataSetState before = state_;
     clear();
-    stateChanged(dsInactive);
+    stateChanged(before);
 }
 
 void TDataSet::clear()
@@ -415,7 +416,7 @@ void TDataSet::Edit()
         DatabaseError("Cannot edit an empty dataset");
     editBuffer_ = records_[order_[position_]];
     state_ = dsEdit;
-    stateChanged(dsEdit);
+    stateChanged(dsBrowse);
 }
 
 void TDataSet::Post()
@@ -427,7 +428,7 @@ void TDataSet::Post()
     editBuffer_.clear();
     state_ = dsBrowse;
     Reorder();
-    stateChanged(dsBrowse);
+    stateChanged(dsEdit);
     dataChanged(nullptr);
 }
 
@@ -437,7 +438,7 @@ void TDataSet::Cancel()
         return;
     editBuffer_.clear();
     state_ = dsBrowse;
-    stateChanged(dsBrowse);
+    stateChanged(dsEdit);
     dataChanged(nullptr);
 }
 
@@ -520,14 +521,25 @@ void TDataSet::dataChanged(TField* field)
         changedWhileDisabled_ = true;
         return;
     }
-    for (TDataSource* source : std::vector<TDataSource*>(sources_))
+    for (TDataSource* source : std::vector<TDataSource*>(sources_)) {
+        source->forEachLink([field](TDataLink& link) { link.RecordChanged(field); });
         source->OnDataChange(source, field);
+    }
 }
 
-void TDataSet::stateChanged(TDataSetState)
+void TDataSet::stateChanged(TDataSetState before)
 {
-    for (TDataSource* source : std::vector<TDataSource*>(sources_))
+    const bool activeChanged = (before == dsInactive) != (state_ == dsInactive);
+    const bool editingChanged = (before == dsEdit) != (state_ == dsEdit);
+    for (TDataSource* source : std::vector<TDataSource*>(sources_)) {
+        source->forEachLink([&](TDataLink& link) {
+            if (activeChanged)
+                link.ActiveChanged();
+            if (editingChanged)
+                link.EditingChanged();
+        });
         source->OnStateChange(source);
+    }
 }
 
 void TDataSet::DisableControls() { ++disableCount_; }
@@ -544,11 +556,39 @@ void TDataSet::EnableControls()
 
 // ---- data sources ---------------------------------------------------------------------------
 
+TDataLink::~TDataLink() { SetDataSource(nullptr); }
+
+void TDataLink::SetDataSource(TDataSource* source)
+{
+    if (source == dataSource_)
+        return;
+    const bool wasActive = Active();
+    if (dataSource_)
+        dataSource_->links_.erase(std::remove(dataSource_->links_.begin(), dataSource_->links_.end(), this),
+                                  dataSource_->links_.end());
+    dataSource_ = source;
+    if (dataSource_)
+        dataSource_->links_.push_back(this);
+    if (Active() != wasActive)
+        ActiveChanged();
+}
+
+TDataSet* TDataLink::DataSet() const { return dataSource_ ? dataSource_->DataSet() : nullptr; }
+
+bool TDataLink::Active() const { return DataSet() && DataSet()->Active(); }
+
 TDataSource::TDataSource(TComponent* AOwner) : TComponent(AOwner) {}
 
-TDataSource::~TDataSource() { SetDataSet(nullptr); }
+TDataSource::~TDataSource()
+{
+    for (TDataLink* link : std::vector<TDataLink*>(links_))
+        link->SetDataSource(nullptr);
+    setDataSet(nullptr, false);
+}
 
-void TDataSource::SetDataSet(TDataSet* value)
+void TDataSource::SetDataSet(TDataSet* value) { setDataSet(value, true); }
+
+void TDataSource::setDataSet(TDataSet* value, bool tellLinks)
 {
     if (value == dataSet_)
         return;
@@ -561,6 +601,8 @@ void TDataSource::SetDataSet(TDataSet* value)
         dataSet_->addDataSource(this);
         dataSet_->FreeNotification(this);
     }
+    if (tellLinks)
+        forEachLink([](TDataLink& link) { link.ActiveChanged(); });
 }
 
 TDataSetState TDataSource::State() const { return dataSet_ ? dataSet_->State() : dsInactive; }

@@ -178,6 +178,37 @@ public:
 
 class TDataSource;
 
+/// A data-aware control's tie to a data source (several controls may share one source): the
+/// source tells each link about its data set, next to firing its own events.
+class TDataLink {
+public:
+    TDataLink() = default;
+    /// Leaves its data source.
+    virtual ~TDataLink();
+    TDataLink(const TDataLink&) = delete;
+    TDataLink& operator=(const TDataLink&) = delete;
+
+    TDataSource* DataSource() const { return dataSource_; }
+    /// Joins another data source (none: leaves); ActiveChanged runs when Active changes so.
+    void SetDataSource(TDataSource* source);
+    TDataSet* DataSet() const;
+    /// Whether there is a data set and it is open.
+    bool Active() const;
+
+protected:
+    /// The data set opened or closed, or the link now sees another one.
+    virtual void ActiveChanged() {}
+    /// A field's value changed (that field), or the data set opened or moved (nullptr).
+    virtual void RecordChanged(TField* /*field*/) {}
+    /// Editing started or ended.
+    virtual void EditingChanged() {}
+
+private:
+    friend class TDataSource;
+    friend class TDataSet;
+    TDataSource* dataSource_ = nullptr;
+};
+
 /// Records with a cursor. Descendants say where the records come from (OpenPacket).
 class TDataSet : public TComponent {
     Q_OBJECT
@@ -251,7 +282,7 @@ private:
     Variant currentValue(const TField& field) const;
     void setCurrentValue(const TField& field, const Variant& value);
     void dataChanged(TField* field);
-    void stateChanged(TDataSetState state);
+    void stateChanged(TDataSetState before);
     void checkBrowseMode();
     void clear();
 
@@ -294,7 +325,19 @@ protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
+    friend class TDataLink;
+    friend class TDataSet;
+    /// Runs an operation on every link (a copy of the list: links may leave meanwhile).
+    template <typename F>
+    void forEachLink(F f)
+    {
+        for (TDataLink* link : std::vector<TDataLink*>(links_))
+            f(*link);
+    }
+    void setDataSet(TDataSet* value, bool tellLinks);
+
     TDataSet* dataSet_ = nullptr;
+    std::vector<TDataLink*> links_;
 };
 
 /// A connection that holds the application server's object for data sets and callers.

@@ -454,6 +454,54 @@ TEST_F(ClientDataSet, DataSourceAndDataSetMayGoInAnyOrder)
     delete second;
 }
 
+namespace {
+
+// A data-aware control's link, recording what it is told.
+class RecordingLink : public TDataLink {
+public:
+    std::vector<std::string> Heard;
+
+protected:
+    void ActiveChanged() override { Heard.push_back(Active() ? "active" : "inactive"); }
+    void RecordChanged(TField* field) override { Heard.push_back(field ? "field " + field->FieldName() : "record"); }
+    void EditingChanged() override { Heard.push_back("editing"); }
+};
+
+} // namespace
+
+TEST_F(ClientDataSet, DataLinksOfOneSourceAreAllTold)
+{
+    auto* source = new TDataSource(form_.get());
+    source->SetDataSet(dataSet_);
+    RecordingLink first, second;
+    first.SetDataSource(source);
+    second.SetDataSource(source);
+    EXPECT_EQ(first.DataSet(), dataSet_);
+    EXPECT_FALSE(first.Active());
+    EXPECT_TRUE(first.Heard.empty());
+
+    dataSet_->Open();
+    dataSet_->Next();
+    dataSet_->Edit();
+    dataSet_->FieldByName("CREATOR")->SetAsString("U09");
+    dataSet_->Cancel();
+    dataSet_->Close();
+    const std::vector<std::string> expected{"active", "record", "record", "editing", "field CREATOR",
+                                            "editing", "record", "inactive"};
+    EXPECT_EQ(first.Heard, expected);
+    EXPECT_EQ(second.Heard, expected);
+
+    // Leaving an open data set's source, and the source going, tell the link once.
+    dataSet_->Open();
+    first.Heard.clear();
+    second.Heard.clear();
+    first.SetDataSource(nullptr);
+    EXPECT_EQ(first.Heard, (std::vector<std::string>{"inactive"}));
+    delete source;
+    EXPECT_EQ(second.DataSource(), nullptr);
+    EXPECT_EQ(second.Heard, (std::vector<std::string>{"inactive"}));
+}
+
 TEST(DataPacket, RoundTripsFieldsAndRecords)
 {
     const TDataPacket packet{{{"A", ftString, 5}, {"B", ftDateTime, 0}},
