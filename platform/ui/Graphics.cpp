@@ -1036,6 +1036,23 @@ void TBitmap::Assign(const TPersistent* source)
     transparentColor_ = bitmap->transparentColor_;
 }
 
+bool TBitmap::ReadBinaryProperty(const std::string& name, const std::vector<uint8_t>& data)
+{
+    if (QString::fromStdString(name).compare(QStringLiteral("Data"), Qt::CaseInsensitive) != 0)
+        return TPersistent::ReadBinaryProperty(name, data);
+    QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    if (bytes.size() >= 6 && !bytes.startsWith("BM")) {
+        const quint32 count = static_cast<quint32>(static_cast<unsigned char>(bytes[0]))
+                              | (static_cast<quint32>(static_cast<unsigned char>(bytes[1])) << 8)
+                              | (static_cast<quint32>(static_cast<unsigned char>(bytes[2])) << 16)
+                              | (static_cast<quint32>(static_cast<unsigned char>(bytes[3])) << 24);
+        if (count == static_cast<quint32>(bytes.size() - 4))
+            bytes.remove(0, 4);
+    }
+    data_->Read(bytes);
+    return true;
+}
+
 void TBitmap::Mask(TColor transparentColor)
 {
     QImage mask = blankImage(pf1bit, Width(), Height());

@@ -332,6 +332,10 @@ public:
     /// Copies picture, pixel format and transparency settings of another bitmap; nullptr
     /// empties this one.
     void Assign(const TPersistent* source) override;
+    /// "Data" in a form description (a glyph's picture): the picture file's bytes, optionally
+    /// preceded by their count as four bytes (least significant first), as descriptions store
+    /// bitmaps. Raises EInvalidGraphic for bytes that are not a picture.
+    bool ReadBinaryProperty(const std::string& name, const std::vector<uint8_t>& data) override;
     /// Turns the bitmap into a one-bit mask: pixels of the colour become white, all others
     /// black.
     void Mask(TColor transparentColor);

@@ -316,6 +316,24 @@ TEST(BitmapFile, StreamsAndResourcesReadFourBitPictures)
     EXPECT_EQ(picture(fromStream, clLime), picture(fromResource, clLime));
 }
 
+TEST(BitmapFile, FormDescriptionDataWithOrWithoutItsByteCount)
+{
+    QFile file(":/bitmaps/TESTGLYPH.bmp");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    std::vector<uint8_t> plain(bytes.begin(), bytes.end());
+    std::vector<uint8_t> counted{static_cast<uint8_t>(bytes.size()), 0, 0, 0};
+    counted.insert(counted.end(), bytes.begin(), bytes.end());
+    for (const auto& data : {plain, counted}) {
+        TBitmap glyph;
+        EXPECT_TRUE(glyph.ReadBinaryProperty("Data", data));
+        EXPECT_EQ(picture(glyph, clLime), ".##.\n....\n");
+    }
+    TBitmap glyph;
+    EXPECT_FALSE(glyph.ReadBinaryProperty("Other", plain));
+    EXPECT_THROW(glyph.ReadBinaryProperty("Data", {1, 2, 3, 4, 5, 6, 7}), EInvalidGraphic);
+}
+
 TEST(BitmapFile, UnreadableInputRaisesAndKeepsTheBitmap)
 {
     QTemporaryDir dir;
