@@ -7,6 +7,7 @@
 #include <QtCore/QMetaProperty>
 #include <QtCore/QVariant>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -142,6 +143,14 @@ const ClassProps& PropsOf(const QMetaObject* meta)
             TPropInfo info{property.name(), tkUnknown, {}, i};
             PropDetail detail;
             Classify(meta, property, info, detail);
+            // A class that declares a property of its base again replaces it in its place.
+            const auto same = std::find_if(slot->Infos.begin(), slot->Infos.end(),
+                                           [&](const TPropInfo& known) { return SameText(known.Name, info.Name); });
+            if (same != slot->Infos.end()) {
+                slot->Details[same - slot->Infos.begin()] = detail;
+                *same = std::move(info);
+                continue;
+            }
             slot->Infos.push_back(std::move(info));
             slot->Details.push_back(detail);
         }

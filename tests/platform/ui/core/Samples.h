@@ -82,6 +82,16 @@ public:
     std::vector<std::string> Calls;
 };
 
+/// Declares its base's Caption again, with a setter of its own.
+class TRedeclared : public TSample {
+    Q_OBJECT
+    Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
+public:
+    explicit TRedeclared(kv::TComponent* owner) : TSample(owner) {}
+    std::string Caption() const { return TSample::Caption; }
+    void SetCaption(const std::string& value) { TSample::Caption = "[" + value + "]"; }
+};
+
 /// A form-like owner with a field bound by component name.
 class TFieldForm : public kv::TComponent {
     Q_OBJECT

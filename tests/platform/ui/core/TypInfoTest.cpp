@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace kv;
 using kvtest::TSample;
 using kvtest::TSampleHandler;
@@ -199,4 +201,14 @@ TEST(TypInfo, RegisteredIdentifierMapsServeTheirTypeName)
     EXPECT_EQ((*FindIdentToInt("TSampleUnits"))("suTwo"), 2);
     EXPECT_EQ((*FindIntToIdent("TColor"))(clWindow), "clWindow");
     EXPECT_EQ(FindIdentToInt("TNoSuchType"), nullptr);
+}
+
+TEST(TypInfo, PropertyDeclaredAgainInADescendantReplacesTheBaseOne)
+{
+    kvtest::TRedeclared sample(nullptr);
+    SetStrProp(&sample, "Caption", "x");
+    EXPECT_EQ(GetStrProp(&sample, "caption"), "[x]");
+    const auto& infos = GetPropInfos(sample.metaObject());
+    EXPECT_EQ(std::count_if(infos.begin(), infos.end(), [](const TPropInfo& info) { return info.Name == "Caption"; }), 1);
+    EXPECT_EQ(infos[5].Name, "Caption"); // where the base declared it
 }
