@@ -305,14 +305,17 @@ void TDataSet::Open()
     }
     columns_ = std::move(columns);
     records_ = std::move(packet.Records);
-    for (auto& record : records_)
-        for (std::size_t i = 0; i < fields_.size(); ++i) {
-            Variant& value = record[static_cast<std::size_t>(columns_[i])];
-            value = convertedTo(fields_[i]->DataType(), value);
-        }
     state_ = dsBrowse;
     try {
+        for (auto& record : records_)
+            for (std::size_t i = 0; i < fields_.size(); ++i) {
+                Variant& value = record[static_cast<std::size_t>(columns_[i])];
+                value = convertedTo(fields_[i]->DataType(), value);
+            }
         order_ = RecordOrder();
+    } catch (const EVariantError& error) {
+        clear();
+        DatabaseError("Invalid value in the data packet: " + error.Message());
     } catch (...) {
         clear();
         throw;

@@ -370,6 +370,18 @@ TEST_F(ClientDataSet, FailuresLeaveTheDataSetClosed)
     }
 }
 
+TEST_F(ClientDataSet, ValueOfTheWrongTypeLeavesTheDataSetClosed)
+{
+    server_->Plans.Records[1][3] = Variant("many");
+    const std::string message = errorOf([&] { dataSet_->Open(); });
+    EXPECT_EQ(message.rfind("ClientDataSet1: Invalid value in the data packet: ", 0), 0u) << message;
+    EXPECT_FALSE(dataSet_->Active());
+    EXPECT_EQ(dataSet_->FieldCount(), 0);
+    server_->Plans.Records[1][3] = Variant(40);
+    dataSet_->Open();
+    EXPECT_EQ(dataSet_->FieldCount(), 6);
+}
+
 TEST_F(ClientDataSet, AppServerSetDirectlyComesFirst)
 {
     auto other = std::make_shared<FakeAppServer>();
