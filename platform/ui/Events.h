@@ -14,7 +14,6 @@
 
 #include <QtCore/QMetaType>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
