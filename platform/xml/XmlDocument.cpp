@@ -270,7 +270,16 @@ void XmlNode::SetText(std::string_view text) const
         break;
     }
     case XML_ELEMENT_NODE:
-        xmlNodeSetContent(node, nullptr);
+        // Elements may hold nodes the caller created or still holds handles to: they leave the
+        // tree whole instead of being freed under those handles.
+        for (xmlNodePtr child = node->children, next = nullptr; child; child = next) {
+            next = child->next;
+            xmlUnlinkNode(child);
+            if (child->type == XML_ELEMENT_NODE)
+                XmlDocument::KeepUnattached(node->doc, child);
+            else
+                xmlFreeNode(child);
+        }
         xmlNodeAddContentLen(node, Chars(value), static_cast<int>(value.size()));
         break;
     case XML_TEXT_NODE:
@@ -442,6 +451,7 @@ XmlDocument::XmlDocument()
 {
     InitialiseLibxml();
     doc_ = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    Adopt();
 }
 
 XmlDocument::~XmlDocument()
@@ -454,6 +464,7 @@ XmlDocument::XmlDocument(XmlDocument&& other) noexcept
       parseError_(std::move(other.parseError_))
 {
     other.unattached_.clear();
+    Adopt();
 }
 
 XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept
@@ -464,8 +475,23 @@ XmlDocument& XmlDocument::operator=(XmlDocument&& other) noexcept
         unattached_ = std::move(other.unattached_);
         other.unattached_.clear();
         parseError_ = std::move(other.parseError_);
+        Adopt();
     }
     return *this;
+}
+
+void XmlDocument::Adopt()
+{
+    if (doc_)
+        AsDoc(doc_)->_private = this;
+}
+
+void XmlDocument::KeepUnattached(void* doc, void* node)
+{
+    if (auto* owner = doc ? static_cast<XmlDocument*>(AsDoc(doc)->_private) : nullptr)
+        owner->unattached_.push_back(node);
+    else
+        xmlFreeNode(AsXml(node));
 }
 
 void XmlDocument::Clear()
@@ -490,6 +516,7 @@ void XmlDocument::Replace(void* parsed)
 {
     Clear();
     doc_ = parsed;
+    Adopt();
     parseError_.clear();
 }
 

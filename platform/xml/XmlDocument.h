@@ -72,7 +72,9 @@ public:
     /// The text content: an attribute's value, a text node's text, or for an element all the
     /// text inside it.
     std::string Text() const;
-    /// Replaces the content by one text (for an element, its children by one text node).
+    /// Replaces the content by one text (for an element, its children by one text node). The
+    /// element children it had leave the tree, their handles staying valid (the document frees
+    /// them); its other children are freed.
     void SetText(std::string_view text) const;
 
     /// Attributes of an element in document order; zero for other kinds.
@@ -162,8 +164,14 @@ public:
     std::string Xml(std::string_view declaredEncoding = "UTF-8") const;
 
 private:
+    friend class XmlNode;
+
     void Replace(void* parsed);
     void Clear();
+    /// Makes this object the owner that the libxml2 document points back to.
+    void Adopt();
+    /// Hands a node just taken out of the tree of the document `doc` to its owner.
+    static void KeepUnattached(void* doc, void* node);
 
     void* doc_ = nullptr;
     /// Nodes that were, at some time, outside the tree: the document frees those still outside.

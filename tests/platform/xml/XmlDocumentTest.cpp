@@ -416,3 +416,20 @@ TEST(XmlDocument, NullHandlesReadEmptyAndRefuseChanges)
     EXPECT_THROW(doc.DocumentElement().AppendChild(missing), EXmlError);
     EXPECT_THROW(doc.SetDocumentElement(missing), EXmlError);
 }
+
+TEST(XmlDocument, SettingAnElementsTextKeepsCreatedChildrenAlive)
+{
+    XmlDocument doc;
+    doc.SetDocumentElement(doc.CreateElement("Root"));
+    const XmlNode root = doc.DocumentElement();
+    const XmlNode created = root.AppendChild(doc.CreateElement("Created"));
+    created.AppendChild(doc.CreateElement("Inner"));
+
+    root.SetText("text");
+
+    EXPECT_EQ(root.Xml(), "<Root>text</Root>");
+    EXPECT_TRUE(created.Parent().IsNull()) << "the replaced element left the tree";
+    EXPECT_EQ(created.Xml(), "<Created><Inner/></Created>");
+    root.AppendChild(created);
+    EXPECT_EQ(root.Xml(), "<Root>text<Created><Inner/></Created></Root>");
+}
