@@ -132,11 +132,19 @@ std::size_t lengthOf(VarArrayBound bound)
     return static_cast<std::size_t>(std::int64_t{bound.High} - bound.Low + 1);
 }
 
+// Raises for bounds whose elements could never be held: the product of two huge dimensions
+// would otherwise wrap around to a small count that the indexes run past.
 std::size_t elementCount(const std::vector<VarArrayBound>& bounds)
 {
+    const std::size_t most = std::vector<Variant>().max_size();
     std::size_t count = 1;
-    for (const VarArrayBound& bound : bounds)
-        count *= lengthOf(bound);
+    for (const VarArrayBound& bound : bounds) {
+        const std::size_t length = lengthOf(bound);
+        if (length != 0 && count > most / length)
+            throw EVariantError("Error creating variant or safe array: bounds (" + boundsText(bounds)
+                                + ") hold more elements than an array can");
+        count *= length;
+    }
     return count;
 }
 
@@ -688,10 +696,11 @@ void VarArrayRedim(Variant& v, int newHigh)
     VarArrayData* data = VarArrayAccess::data(v);
     if (!data)
         throw EVariantError("Variant is not an array");
-    VarArrayBound& last = data->Bounds.back();
-    checkBound(VarArrayBound{last.Low, newHigh});
-    last.High = newHigh;
-    data->Items.resize(elementCount(data->Bounds));
+    std::vector<VarArrayBound> bounds = data->Bounds;
+    checkBound(VarArrayBound{bounds.back().Low, newHigh});
+    bounds.back().High = newHigh;
+    data->Items.resize(elementCount(bounds));
+    data->Bounds = std::move(bounds);
 }
 
 std::ostream& operator<<(std::ostream& out, const Variant& v)

@@ -513,6 +513,18 @@ TEST(VariantArray, CreationRejectsBadBoundsAndElementKinds)
     }
 }
 
+TEST(VariantArray, HugeBoundsRaiseInsteadOfWrappingTheElementCount)
+{
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    EXPECT_THROW(VarArrayCreate({least, most}, {least, most}), EVariantError);
+
+    Variant empty = VarArrayCreate({least, most}, {0, -1});
+    EXPECT_THROW(VarArrayRedim(empty, most), EVariantError);
+    EXPECT_EQ(VarArrayHighBound(empty, 2), -1) << "a refused redimension leaves the bounds";
+    EXPECT_THROW(empty(0, 0), EVariantBadIndexError);
+}
+
 TEST(VariantArray, RedimKeepsElements)
 {
     Variant list = VarArrayCreate({1, 2});
