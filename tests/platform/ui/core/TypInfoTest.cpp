@@ -212,3 +212,14 @@ TEST(TypInfo, PropertyDeclaredAgainInADescendantReplacesTheBaseOne)
     EXPECT_EQ(std::count_if(infos.begin(), infos.end(), [](const TPropInfo& info) { return info.Name == "Caption"; }), 1);
     EXPECT_EQ(infos[5].Name, "Caption"); // where the base declared it
 }
+
+TEST(TypInfo, ErrorsOfASetterReachTheCaller)
+{
+    TSample owner(nullptr);
+    auto* first = new TSample(&owner);
+    auto* second = new TSample(&owner);
+    SetPropValue(first, "Name", "edFirst");
+    EXPECT_EQ(first->Name(), "edFirst");
+    EXPECT_THROW(SetPropValue(second, "Name", "EDFIRST"), EComponentError);
+    EXPECT_EQ(second->Name(), "");
+}
