@@ -13,7 +13,8 @@
 // envelope whose body holds one element named after the method, whose one child `request` holds
 // the request document as text, with the header SOAPAction: "<method>". It writes the answer's
 // body, decoded by the charset of its Content-Type (UTF-8 when none is named) and encoded in the
-// ANSI code page, into the file answerPath. The result is one of TCallWebServiceResult below, or,
+// ANSI code page, into the file answerPath, which it makes new (a file or link already of that
+// name is left alone: cwsAnswerNotWritten). The result is one of TCallWebServiceResult below, or,
 // when the service answered with a status outside 200..299, that HTTP status; the answer's body
 // is then in the file as well (a SOAP fault, for instance).
 #include <functional>

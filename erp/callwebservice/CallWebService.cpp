@@ -6,9 +6,10 @@
 #include "platform/text/CodePage.h"
 #include "support/WebService.h"
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <map>
+#include <unistd.h>
 
 namespace kv {
 
@@ -25,12 +26,24 @@ int CodePageOfCharset(const std::string& charset)
     return found == codePages.end() ? 0 : found->second;
 }
 
+// The answer file is made new, for this call alone: its name in the shared temporary folder can
+// be foreseen, so a file or link already standing there is neither followed nor overwritten.
 bool WriteAnswerFile(const std::string& utf8Path, const std::string& bytes)
 {
-    std::ofstream file(std::filesystem::u8path(utf8Path), std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    return !file.fail();
+    const int fd = open(utf8Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t count = write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            close(fd);
+            return false;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    return close(fd) == 0;
 }
 
 int CallService(const char* address, const char* method, const char* request, const char* answerPath)

@@ -4,6 +4,7 @@
 #include "platform/os/DateTime.h"
 #include "platform/os/Exception.h"
 #include "platform/os/FormatSettings.h"
+#include "platform/os/Library.h"
 #include "platform/text/CodePage.h"
 #include "platform/xml/XmlDocument.h"
 #include "support/log/TempInstallation.h"
@@ -208,6 +209,34 @@ TEST_F(WebServiceCall, UnwritableAnswerFileRaises)
     install.SetEnv("TMPDIR", install.Root() + "/no such folder");
     EXPECT_EQ(FailureOf(service.Address()), "The answer of the web service at \"" + service.Address()
                                                 + "\" could not be saved");
+}
+
+TEST_F(WebServiceCall, AnswerFileAlreadyStandingIsNotFollowed)
+{
+    exchange.answer = "<R/>";
+    LocalService service(exchange);
+    const auto call = reinterpret_cast<TCallWebServiceFx>(
+        GetProcAddress(LoadLibrary("CallWebService.dll"), "CallWebServiceFx"));
+    ASSERT_NE(call, nullptr) << LibraryError();
+
+    const std::string victim = install.Root() + "/victim.txt";
+    TempInstallation::WriteFile(victim, "kept");
+    const std::string linked = temp + "~Olvex_linked.tmp";
+    std::filesystem::create_symlink(victim, linked);
+    const std::string planted = temp + "~Olvex_planted.tmp";
+    TempInstallation::WriteFile(planted, "planted");
+
+    EXPECT_EQ(call(service.Address().c_str(), "M", "<Q/>", linked.c_str()), cwsAnswerNotWritten);
+    EXPECT_EQ(call(service.Address().c_str(), "M", "<Q/>", planted.c_str()), cwsAnswerNotWritten);
+    EXPECT_EQ(TempInstallation::ReadFile(victim), "kept");
+    EXPECT_EQ(TempInstallation::ReadFile(planted), "planted");
+
+    const std::string fresh = temp + "~Olvex_fresh.tmp";
+    EXPECT_EQ(call(service.Address().c_str(), "M", "<Q/>", fresh.c_str()), cwsAnswered);
+    EXPECT_EQ(TempInstallation::ReadFile(fresh), "<R/>");
+    EXPECT_EQ(std::filesystem::status(fresh).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "the answer is for this user alone";
 }
 
 TEST_F(WebServiceCall, UnreachableServiceRaises)
