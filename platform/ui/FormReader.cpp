@@ -107,7 +107,8 @@ public:
         }
     }
 
-    /// The hexadecimal digits up to "}" as bytes; the scanner stands after the "}".
+    /// The hexadecimal digits up to "}" as bytes; the scanner stands after the "}". Errors name
+    /// the line reached.
     std::vector<uint8_t> ReadBinary()
     {
         std::vector<uint8_t> bytes;
@@ -119,13 +120,13 @@ public:
             if (IsHexDigit(c))
                 digits += c;
             else if (!(c >= 0 && c <= ' '))
-                Fail("{", "Invalid binary data");
+                throw EReadError(fileName_, line_, "{", "Invalid binary data");
         }
         if (pos_ >= text_.size())
-            Fail("{", "Binary data without end");
+            throw EReadError(fileName_, line_, "{", "Binary data without end");
         ++pos_;
         if (digits.size() % 2 != 0)
-            Fail("{", "Invalid binary data");
+            throw EReadError(fileName_, line_, "{", "Invalid binary data");
         for (size_t i = 0; i < digits.size(); i += 2)
             bytes.push_back(static_cast<uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
         Next();

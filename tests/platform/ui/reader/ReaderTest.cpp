@@ -102,8 +102,10 @@ TEST_F(FormReaderTest, LoadedRunsOnceOnEveryComponentAfterAllDescriptions)
     ReadComponentResources(&form);
     EXPECT_EQ(Log(), (std::vector<std::string>{"Loaded frmSampleChild while loading", "Loaded pnlTop while loading",
                                                "Loaded btnOk while loading", "Loaded edName while loading"}));
-    for (int i = 0; i < form.ComponentCount(); ++i)
+    for (int i = 0; i < form.ComponentCount(); ++i) {
+        EXPECT_TRUE(static_cast<TWidget*>(form.Components(i))->LoadingWhenPlaced);
         EXPECT_FALSE(form.Components(i)->ComponentState().testFlag(csLoading));
+    }
     EXPECT_FALSE(form.ComponentState().testFlag(csLoading));
 }
 
@@ -196,6 +198,8 @@ TEST_F(FormReaderTest, ErrorsNameFileLineAndName)
         {"wrong root class", "object f: TWidgetX\nend", 1, "TWidgetX", "t.dfm(1): TSampleBaseForm is no TWidgetX"},
         {"binary data nobody reads", "object f: TSampleBaseForm\n  Font.Data = {00}\nend", 2, "Font.Data",
          "t.dfm(2): Property Font.Data does not exist"},
+        {"odd binary digits", "object f: TSampleBaseForm\n  Glyph.Data = {\n    0A0}\nend", 3, "{",
+         "t.dfm(3): Invalid binary data"},
         {"text after the end", "object f: TSampleBaseForm\nend\nend", 3, "end", "t.dfm(3): Text after the final 'end'"},
     };
     for (const auto& row : rows) {

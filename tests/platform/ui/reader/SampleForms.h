@@ -63,7 +63,11 @@ public:
     kv::TStrings* Items() { return &items_; }
     kv::TCollection* Panels() { return &panels_; }
     TGlyph* Glyph() { return &glyph_; }
-    void SetParentComponent(kv::TComponent* value) override { Parent = value; }
+    void SetParentComponent(kv::TComponent* value) override
+    {
+        Parent = value;
+        LoadingWhenPlaced = ComponentState().testFlag(kv::csLoading);
+    }
     void Loaded() override;
 
     std::string Caption;
@@ -76,6 +80,7 @@ public:
     TWidget* FocusControl = nullptr;
     kv::TNotifyEvent OnClick;
     kv::TComponent* Parent = nullptr;
+    bool LoadingWhenPlaced = false;
 
 private:
     kv::TFont font_{this};
