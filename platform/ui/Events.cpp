@@ -60,7 +60,9 @@ int FindPublishedMethod(const TObject* object, std::string_view name, const QMet
 
 void RegisterEventType(QMetaType type, EventTypeOps ops)
 {
-    EventTypes()[type.id()] = ops;
+    // The first registration stays: a library with hidden symbols instantiates its own copy of
+    // the same operations, and may be unloaded before the runtime.
+    EventTypes().emplace(type.id(), ops);
 }
 
 const EventTypeOps* FindEventType(QMetaType type)
