@@ -84,6 +84,28 @@ bool parseBooleanText(std::string_view text, bool& result)
     return true;
 }
 
+// The whole number nearest to the value (halves to the even neighbour, as the platform rounds).
+std::int64_t roundedInt64(double value, VarType from)
+{
+    const double rounded = std::nearbyint(value);
+    if (!fitsInt64(rounded))
+        throwOverflow(from, varInt64);
+    return static_cast<std::int64_t>(rounded);
+}
+
+// The number a text spells: a decimal number, or "True"/"False" as -1/0. Raises the cast error
+// from the text's kind to `to` for any other text.
+double numberOfText(const std::string& text, VarType from, VarType to)
+{
+    double number = 0;
+    if (TryStrToFloat(text, number))
+        return number;
+    bool flag = false;
+    if (parseBooleanText(text, flag))
+        return flag ? -1 : 0;
+    throwCastError(from, to);
+}
+
 std::string currencyToText(Currency value)
 {
     const bool negative = value.Scaled < 0;
@@ -374,12 +396,8 @@ std::int64_t Variant::AsInt64() const
         return std::get<std::int64_t>(payload_) ? -1 : 0;
     case varSingle:
     case varDouble:
-    case varDate: {
-        const double rounded = std::nearbyint(std::get<double>(payload_));
-        if (!fitsInt64(rounded))
-            throwOverflow(type_, varInt64);
-        return static_cast<std::int64_t>(rounded);
-    }
+    case varDate:
+        return roundedInt64(std::get<double>(payload_), type_);
     case varCurrency: {
         const std::int64_t scaled = std::get<std::int64_t>(payload_);
         std::int64_t whole = scaled / kCurrencyScale;
@@ -397,17 +415,7 @@ std::int64_t Variant::AsInt64() const
         std::int64_t whole = 0;
         if (TryStrToInt64(Trim(text), whole))
             return whole;
-        double number = 0;
-        if (TryStrToFloat(text, number)) {
-            const double rounded = std::nearbyint(number);
-            if (!fitsInt64(rounded))
-                throwOverflow(type_, varInt64);
-            return static_cast<std::int64_t>(rounded);
-        }
-        bool flag = false;
-        if (parseBooleanText(text, flag))
-            return flag ? -1 : 0;
-        throwCastError(type_, varInt64);
+        return roundedInt64(numberOfText(text, type_, varInt64), type_);
     }
     default:
         throwCastError(type_, varInt64);
@@ -445,16 +453,8 @@ double Variant::AsDouble() const
     case varCurrency:
         return Currency::FromScaled(std::get<std::int64_t>(payload_)).ToDouble();
     case varString:
-    case varOleStr: {
-        const std::string text = AsString();
-        double number = 0;
-        if (TryStrToFloat(text, number))
-            return number;
-        bool flag = false;
-        if (parseBooleanText(text, flag))
-            return flag ? -1 : 0;
-        throwCastError(type_, varDouble);
-    }
+    case varOleStr:
+        return numberOfText(AsString(), type_, varDouble);
     default:
         throwCastError(type_, varDouble);
     }
@@ -472,16 +472,8 @@ bool Variant::AsBoolean() const
     case varDate:
         return std::get<double>(payload_) != 0;
     case varString:
-    case varOleStr: {
-        const std::string text = AsString();
-        bool flag = false;
-        if (parseBooleanText(text, flag))
-            return flag;
-        double number = 0;
-        if (TryStrToFloat(text, number))
-            return number != 0;
-        throwCastError(type_, varBoolean);
-    }
+    case varOleStr:
+        return numberOfText(AsString(), type_, varBoolean) != 0;
     default:
         throwCastError(type_, varBoolean);
     }
