@@ -1,10 +1,11 @@
 #include "platform/ole/ComObj.h"
 
+#include "common/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -29,21 +30,11 @@ private:
 // Each test gets an empty registry folder of its own and leaves no factory behind.
 class CreateOleObjectTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(registry_.isValid());
-        if (const char* old = std::getenv("KV_REGISTRY"))
-            oldRegistry_ = old;
-        setenv("KV_REGISTRY", registry_.path().toStdString().c_str(), 1);
-    }
+    void SetUp() override { ASSERT_TRUE(registry_.isValid()); }
     void TearDown() override
     {
         for (const std::string& progId : registered_)
             UnregisterOleFactory(progId);
-        if (oldRegistry_)
-            setenv("KV_REGISTRY", oldRegistry_->c_str(), 1);
-        else
-            unsetenv("KV_REGISTRY");
     }
 
     void registerFactory(const std::string& progId, OleFactory factory)
@@ -72,7 +63,7 @@ protected:
 
 private:
     QTemporaryDir registry_;
-    std::optional<std::string> oldRegistry_;
+    ScopedEnv registryFolder_{"KV_REGISTRY", registry_.path().toStdString()};
     std::vector<std::string> registered_;
 };
 

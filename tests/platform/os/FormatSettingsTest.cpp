@@ -1,7 +1,7 @@
 #include "platform/os/Exception.h"
 #include "platform/os/FormatSettings.h"
 
-#include "platform/os/ScopedEnv.h"
+#include "common/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/os/Registry.h"
 
-#include "platform/os/ScopedEnv.h"
+#include "common/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

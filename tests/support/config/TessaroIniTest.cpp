@@ -5,7 +5,7 @@
 #include "platform/os/SysInfo.h"
 #include "platform/text/CodePage.h"
 #include "support/AlertLog.h"
-#include "support/log/TempInstallation.h"
+#include "common/TempInstallation.h"
 
 #include <gtest/gtest.h>
 

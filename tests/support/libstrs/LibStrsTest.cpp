@@ -3,6 +3,8 @@
 
 #include "platform/os/FormatSettings.h"
 
+#include "common/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -287,16 +289,13 @@ TEST(LibStrsText, SmallHelpers)
 
 TEST(LibStrsText, LongTempPathFollowsTmpdir)
 {
-    const char* saved = std::getenv("TMPDIR");
-    const std::string savedValue = saved ? saved : "";
     char folder[] = "/tmp/libstrs-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
-    setenv("TMPDIR", folder, 1);
-    const std::string path = GetLongTempPath();
-    if (saved)
-        setenv("TMPDIR", savedValue.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+    std::string path;
+    {
+        const ScopedEnv tmpdir("TMPDIR", std::string(folder));
+        path = GetLongTempPath();
+    }
     rmdir(folder);
     EXPECT_EQ(path, std::string(folder) + "/");
 }

@@ -5,7 +5,7 @@
 #include "platform/os/FormatSettings.h"
 #include "platform/os/Library.h"
 #include "platform/os/Files.h"
-#include "support/log/TempInstallation.h"
+#include "common/TempInstallation.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/os/Library.h"
 #include "platform/text/CodePage.h"
 #include "platform/xml/XmlDocument.h"
-#include "support/log/TempInstallation.h"
+#include "common/TempInstallation.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

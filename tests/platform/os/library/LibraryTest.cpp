@@ -1,7 +1,7 @@
 #include "platform/os/Library.h"
 #include "platform/os/StrUtils.h"
 
-#include "platform/os/ScopedEnv.h"
+#include "common/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 

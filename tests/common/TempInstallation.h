@@ -2,12 +2,15 @@
 // A throw-away client installation for tests: a temporary folder holding the registry store
 // (KV_REGISTRY points at it while the object lives) and whatever folders and files a test
 // makes below it. Environment variables set through it are restored when it goes.
+#include "common/ScopedEnv.h"
+
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,15 +24,6 @@ public:
         std::filesystem::create_directories(root_ + "/registry");
         SetEnv("KV_REGISTRY", root_ + "/registry");
     }
-    ~TempInstallation()
-    {
-        for (const auto& [name, value] : saved_) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-    }
     TempInstallation(const TempInstallation&) = delete;
     TempInstallation& operator=(const TempInstallation&) = delete;
 
@@ -37,16 +31,8 @@ public:
     const std::string& Root() const { return root_; }
 
     /// Sets an environment variable until the installation goes.
-    void SetEnv(const std::string& name, const std::string& value)
-    {
-        Save(name);
-        setenv(name.c_str(), value.c_str(), 1);
-    }
-    void UnsetEnv(const std::string& name)
-    {
-        Save(name);
-        unsetenv(name.c_str());
-    }
+    void SetEnv(const std::string& name, const std::string& value) { Change(name, value); }
+    void UnsetEnv(const std::string& name) { Change(name, std::nullopt); }
 
     /// Replaces the registry store with one key holding the given lines ("\"ClientPath\"=\"...\"").
     /// No key at all when keyName is empty.
@@ -85,17 +71,21 @@ public:
     }
 
 private:
-    void Save(const std::string& name)
+    // The first change of a variable keeps the value it had before, for the end.
+    void Change(const std::string& name, const std::optional<std::string>& value)
     {
-        if (saved_.count(name))
-            return;
-        const char* value = std::getenv(name.c_str());
-        saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
+        if (saved_.count(name) == 0) {
+            saved_.emplace(name, std::make_unique<ScopedEnv>(name.c_str(), value));
+        } else if (value) {
+            setenv(name.c_str(), value->c_str(), 1);
+        } else {
+            unsetenv(name.c_str());
+        }
     }
 
     QTemporaryDir dir_;
     std::string root_;
-    std::map<std::string, std::optional<std::string>> saved_;
+    std::map<std::string, std::unique_ptr<ScopedEnv>> saved_;
 };
 
 } // namespace kvtest
