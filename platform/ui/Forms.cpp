@@ -504,6 +504,12 @@ bool TForm::PeerEvent(QEvent* event)
 void TForm::BoundsChanged()
 {
     TWinControl::BoundsChanged();
+    if (Left() != movedLeft_ || Top() != movedTop_) {
+        movedLeft_ = Left();
+        movedTop_ = Top();
+        if (!ComponentState().testFlag(csLoading))
+            Perform(WM_MOVE, 0, MakeLParam(Left(), Top()));
+    }
     if (Width() != resizedWidth_ || Height() != resizedHeight_) {
         resizedWidth_ = Width();
         resizedHeight_ = Height();

@@ -213,7 +213,7 @@ protected:
     virtual void DoHide();
     virtual void DoDestroy();
     virtual void DoClose(TCloseAction& action);
-    /// Fires OnResize.
+    /// Fires OnResize; runs when the size changed (a move sends the form WM_MOVE instead).
     virtual void Resize();
     bool PreviewsKeys() const override { return keyPreview_; }
     QWidget* CreatePeer(QWidget* parentWidget) override;
@@ -240,6 +240,8 @@ private:
     TFormBorderStyle borderStyle_ = bsSizeable;
     TBorderIcons borderIcons_ = TBorderIcons(biSystemMenu) | biMinimize | biMaximize;
     std::unique_ptr<TSizeConstraints> constraints_;
+    int movedLeft_ = 0;
+    int movedTop_ = 0;
     int resizedWidth_ = -1;
     int resizedHeight_ = -1;
     bool scaled_ = true;

@@ -12,6 +12,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolTip>
 #include <QtWidgets/QWidget>
 
 #include <gmock/gmock.h>
@@ -522,6 +523,81 @@ TEST_F(FormTest, GrabOfTheSampleFormRendersChineseText)
             if (qGray(image.pixel(x, y)) < 100)
                 ++dark;
     EXPECT_GT(dark, 20);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormTest, AMoveSendsTheFormWmMove)
+{
+    struct Form : TForm {
+        using TForm::TForm;
+        std::vector<std::string> moves;
+        void WndProc(TMessage& message) override
+        {
+            if (message.Msg == WM_MOVE)
+                moves.push_back(std::to_string(LoWordSigned(message.LParam)) + ","
+                                + std::to_string(HiWordSigned(message.LParam)));
+            TForm::WndProc(message);
+        }
+    };
+    auto* form = new Form(nullptr);
+    form_ = form;
+    form->SetBounds(30, 40, 300, 200);
+    form->SetWidth(310);
+    form->SetTop(-5);
+    EXPECT_THAT(form->moves, ElementsAre("30,40", "30,-5"));
+}
+
+TEST_F(FormTest, HintsPopUpWithTheShortPartWhenShown)
+{
+    auto* form = Make<TfrmCostBase>();
+    ShowActive(form);
+    const auto askTip = [](TControl* control) {
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), control->Peer()->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(control->Peer(), &help);
+    };
+    askTip(form->edName);
+    EXPECT_EQ(QToolTip::text(), "请输入名称");
+    form->edCode->SetHint("代码");
+    form->edCode->SetShowHint(false);
+    askTip(form->edCode);
+    EXPECT_NE(QToolTip::text(), "代码");
+    QToolTip::hideText();
+}
+
+TEST_F(FormTest, WindowStateAndBorderReachTheWindow)
+{
+    auto* form = Make<TfrmCostBase>();
+    form->SetBorderStyle(bsDialog);
+    form->SetBorderIcons(biSystemMenu);
+    form->SetWindowState(wsMaximized);
+    form->Show();
+    EXPECT_TRUE(form->Peer()->isMaximized());
+    EXPECT_FALSE(form->Peer()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(form->Peer()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    form->SetWindowState(wsNormal);
+    EXPECT_FALSE(form->Peer()->isMaximized());
+}
+
+TEST_F(FormTest, ControlCursorReachesThePeer)
+{
+    auto* form = Make<TfrmCostBase>();
+    form->btnOk->SetCursor(crHandPoint);
+    EXPECT_EQ(form->btnOk->Peer()->cursor().shape(), Qt::PointingHandCursor);
+    form->btnOk->SetCursor(crDefault);
+    EXPECT_FALSE(form->btnOk->Peer()->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(FormTest, ActivationFiresOnActivate)
+{
+    auto* form = Make<TfrmCostBase>();
+    int activations = 0;
+    form->OnActivate = TNotifyEvent([&](TObject*) { ++activations; });
+    ShowActive(form);
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(form->Active());
 }
 
 } // namespace
