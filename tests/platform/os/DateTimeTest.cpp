@@ -1,9 +1,15 @@
 #include "platform/os/DateTime.h"
 #include "platform/os/Exception.h"
 
+#include "common/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <cmath>
+#include <ctime>
+#include <optional>
 
 using namespace kv;
 
@@ -66,4 +72,49 @@ TEST(DateTime, ValuesOutsideTheCalendarDecodeToZeros)
     int h = -1, n = -1, s = -1, ms = -1;
     DecodeTime(INFINITY, h, n, s, ms);
     EXPECT_EQ(h + n + s + ms, 0);
+}
+
+namespace {
+
+// The process in a time zone eight hours off UTC while the object lives, so that a universal
+// time taken for the local one would show.
+class EightHoursEastOfUtc {
+public:
+    EightHoursEastOfUtc() : zone_(std::in_place, "TZ", std::string("CST-8")) { tzset(); }
+    ~EightHoursEastOfUtc()
+    {
+        zone_.reset();
+        tzset();
+    }
+    EightHoursEastOfUtc(const EightHoursEastOfUtc&) = delete;
+    EightHoursEastOfUtc& operator=(const EightHoursEastOfUtc&) = delete;
+
+private:
+    std::optional<ScopedEnv> zone_;
+};
+
+} // namespace
+
+TEST(DateTime, NowIsTheLocalDateAndTime)
+{
+    const EightHoursEastOfUtc zone;
+    const auto asDateTime = [](const QDateTime& moment) {
+        const QDate day = moment.date();
+        const QTime time = moment.time();
+        return EncodeDate(day.year(), day.month(), day.day())
+               + EncodeTime(time.hour(), time.minute(), time.second(), time.msec());
+    };
+    const TDateTime before = asDateTime(QDateTime::currentDateTime());
+    const TDateTime now = Now();
+    const TDateTime after = asDateTime(QDateTime::currentDateTime());
+    const TDateTime oneMillisecond = EncodeTime(0, 0, 0, 1);
+    EXPECT_GE(now, before - oneMillisecond);
+    EXPECT_LE(now, after + oneMillisecond);
+
+    const TDateTime today = Date();
+    EXPECT_EQ(today, std::trunc(today));
+    EXPECT_LE(today, Now());
+    const TDateTime time = Time();
+    EXPECT_GE(time, 0);
+    EXPECT_LT(time, 1);
 }
