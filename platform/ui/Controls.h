@@ -22,8 +22,8 @@
 //       }
 //   PeerUpdate blocks the peer's signals and tells the control's event filter to ignore what the
 //   peer reports meanwhile, so a change made in code never comes back as a user action.
-// * Deciding which events fire. The model decides, once, in its setter: TEdit::SetText calls
-//   Change() (OnChange) itself, TComboBox::SetItemIndex does not. User actions arrive through the
+// * Deciding which events fire. The model decides, once, where the value changes: TEdit's
+//   TextChanged calls Change() (OnChange), TComboBox::SetItemIndex calls nothing. User actions arrive through the
 //   peer's signals (connected in CreatePeer, never blocked for the user) and through the event
 //   filter (mouse, focus, resize); their handlers update the model's copy of the value, then fire
 //   the events. The events table of tests/platform/ui/stdctrls pins these decisions per control.
@@ -171,9 +171,11 @@ public:
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor value);
 
-    /// The caption or text; subclasses publish it as "Caption" or "Text".
+    /// The caption or text; subclasses publish it as "Caption" or "Text". Setting a different
+    /// text runs TextChanged; subclasses that normalise texts (letter case, line breaks) override
+    /// SetText and pass the result on.
     std::string GetText() const { return text_; }
-    void SetText(const std::string& value);
+    virtual void SetText(const std::string& value);
 
     /// Puts the control in front of (behind) its siblings.
     void BringToFront();

@@ -338,15 +338,17 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TWinControl(AOwner)
     SetTabStop(true);
 }
 
-void TCustomEdit::SetText(const std::string& value)
+void TCustomEdit::SetText(const std::string& value) { TWinControl::SetText(CasedText(value)); }
+
+void TCustomEdit::TextChanged()
 {
-    const std::string text = CasedText(value);
-    if (text == GetText())
-        return;
-    TWinControl::SetText(text);
+    TWinControl::TextChanged();
     if (HasPeer()) {
         PeerUpdate update(*this);
-        PeerAs<QLineEdit>()->setText(ToQString(text));
+        auto* edit = PeerAs<QLineEdit>();
+        const QString text = ToQString(GetText());
+        if (edit->text() != text) // the user's own edit is already there, caret and all
+            edit->setText(text);
     }
     Change();
 }
@@ -449,10 +451,7 @@ void TCustomEdit::PeerTextEdited(const std::string& text)
         edit->setText(ToQString(cased));
         edit->setCursorPosition(caret);
     }
-    if (cased == GetText())
-        return;
     TWinControl::SetText(cased);
-    Change();
 }
 
 std::string TCustomEdit::CasedText(const std::string& text) const
@@ -469,7 +468,7 @@ std::string TCustomEdit::CasedText(const std::string& text) const
 std::vector<std::string> TMemoStrings::Lines() const
 {
     std::vector<std::string> lines;
-    const std::string text = memo_.GetText();
+    const std::string text = updating_ ? pendingText_ : memo_.GetText();
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find("\r\n", start);
@@ -491,12 +490,10 @@ void TMemoStrings::SetLines(const std::vector<std::string>& lines)
             text += "\r\n";
         text += lines[i];
     }
-    if (updating_) {
-        memo_.TWinControl::SetText(text);
-        changedWhileUpdating_ = true;
-        return;
-    }
-    memo_.SetText(text);
+    if (updating_)
+        pendingText_ = text;
+    else
+        memo_.SetText(text);
 }
 
 std::string TMemoStrings::Get(int index) const
@@ -540,12 +537,13 @@ void TMemoStrings::Clear() { SetLines({}); }
 
 void TMemoStrings::SetUpdateState(bool updating)
 {
-    updating_ = updating;
-    if (updating || !changedWhileUpdating_)
+    if (updating) {
+        pendingText_ = memo_.GetText();
+        updating_ = true;
         return;
-    changedWhileUpdating_ = false;
-    memo_.ApplyOptionsToPeer();
-    memo_.Change();
+    }
+    updating_ = false;
+    memo_.SetText(pendingText_);
 }
 
 TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), lines_(std::make_unique<TMemoStrings>(*this))
@@ -557,12 +555,11 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), lines_(std::make_unique<
 
 TMemo::~TMemo() = default;
 
-void TMemo::SetText(const std::string& value)
+void TMemo::SetText(const std::string& value) { TWinControl::SetText(withCrLf(value)); }
+
+void TMemo::TextChanged()
 {
-    const std::string text = withCrLf(value);
-    if (text == GetText())
-        return;
-    TWinControl::SetText(text);
+    TWinControl::TextChanged();
     ApplyOptionsToPeer();
     Change();
 }
@@ -626,11 +623,7 @@ QWidget* TMemo::CreatePeer(QWidget* parentWidget)
     connect(edit, &QPlainTextEdit::textChanged, this, [this, edit] {
         if (UpdatingPeer())
             return;
-        const std::string text = withCrLf(FromQString(edit->toPlainText()));
-        if (text == GetText())
-            return;
-        TWinControl::SetText(text);
-        Change();
+        TWinControl::SetText(withCrLf(FromQString(edit->toPlainText())));
     });
     return edit;
 }

@@ -129,8 +129,8 @@ public:
     explicit TCustomEdit(TComponent* AOwner);
 
     std::string Text() const { return GetText(); }
-    /// Sets the text and fires OnChange when it differs.
-    void SetText(const std::string& value);
+    /// Sets the text (in the letter case of CharCase); OnChange fires when it differs.
+    void SetText(const std::string& value) override;
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
     /// The most characters the user may type; 0 is no limit.
@@ -160,6 +160,8 @@ protected:
     virtual void Change();
     QWidget* CreatePeer(QWidget* parentWidget) override;
     void PeerCreated() override;
+    /// The peer shows the new text; OnChange fires.
+    void TextChanged() override;
     /// The user's edit arrived: the model takes the peer's text.
     virtual void PeerTextEdited(const std::string& text);
     /// The text as the peer shows it (the case rule applied).
@@ -208,7 +210,8 @@ private:
     void SetLines(const std::vector<std::string>& lines);
     TMemo& memo_;
     bool updating_ = false;
-    bool changedWhileUpdating_ = false;
+    // The text while an update is open; the memo takes it at EndUpdate.
+    std::string pendingText_;
 };
 
 /// A multi-line edit. Text joins the lines with CR LF.
@@ -228,8 +231,8 @@ public:
     ~TMemo() override;
 
     std::string Text() const { return GetText(); }
-    /// Sets the text (lines split at CR LF, CR or LF) and fires OnChange when it differs.
-    void SetText(const std::string& value);
+    /// Sets the text (lines split at CR LF, CR or LF); OnChange fires when it differs.
+    void SetText(const std::string& value) override;
     TStrings* Lines() const { return lines_.get(); }
     void SetLines(const TStrings* value);
     bool ReadOnly() const { return readOnly_; }
@@ -257,6 +260,8 @@ public:
 
 protected:
     virtual void Change();
+    /// The peer shows the new text; OnChange fires.
+    void TextChanged() override;
     QWidget* CreatePeer(QWidget* parentWidget) override;
     void PeerCreated() override;
 
@@ -325,7 +330,7 @@ public:
     /// The edit text, or the selected item's. In the list styles, setting it selects the item
     /// with that text (or none). Fires nothing.
     std::string Text() const { return GetText(); }
-    void SetText(const std::string& value);
+    void SetText(const std::string& value) override;
     int DropDownCount() const { return dropDownCount_; }
     void SetDropDownCount(int value);
     /// The height of owner-drawn items.

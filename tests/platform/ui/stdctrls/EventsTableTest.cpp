@@ -106,6 +106,8 @@ const std::vector<EventRow>& Rows()
     static const std::vector<EventRow> rows = {
         // ---- TEdit
         {"EditTextSetInCode", plain<TEdit>(), doing<TEdit>([](TEdit& e) { e.SetText("甲"); }), {"OnChange"}},
+        {"EditTextSetThroughTheBaseClass", plain<TEdit>(), [](TControl& c) { c.SetText("甲"); }, {"OnChange"}},
+        {"MemoTextSetThroughTheBaseClass", plain<TMemo>(), [](TControl& c) { c.SetText("甲"); }, {"OnChange"}},
         {"EditSameTextSetInCode", prepared<TEdit>([](TEdit& e) { e.SetText("甲"); }),
          doing<TEdit>([](TEdit& e) { e.SetText("甲"); }), {}},
         {"EditCharCaseChangesText", prepared<TEdit>([](TEdit& e) { e.SetText("ab"); }),

@@ -144,6 +144,41 @@ TEST_F(StdCtrlsTest, EditCharCaseAppliesToTypingAndCode)
     EXPECT_EQ(edit->Text(), "xy");
 }
 
+TEST_F(StdCtrlsTest, TypingInsideTheTextKeepsTheCaret)
+{
+    auto* edit = Add<TEdit>();
+    edit->SetText("ac");
+    edit->SetFocus();
+    edit->SetSelStart(1);
+    QTest::keyClicks(QApplication::focusWidget(), "bb");
+    EXPECT_EQ(edit->Text(), "abbc");
+    EXPECT_EQ(edit->SelStart(), 3);
+}
+
+TEST_F(StdCtrlsTest, MemoTypingInsideTheTextKeepsTheCaret)
+{
+    auto* memo = Add<TMemo>();
+    memo->SetText("一\r\n三");
+    memo->SetFocus();
+    memo->SetCaretPos(Point(1, 0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), "x");
+    EXPECT_EQ(memo->Text(), "一\r\nx\r\n三");
+    EXPECT_EQ(memo->CaretPos(), Point(1, 1));
+}
+
+TEST_F(StdCtrlsTest, MemoLinesInOneUpdateReadBackTheirPendingText)
+{
+    auto* memo = Add<TMemo>();
+    memo->Lines()->BeginUpdate();
+    memo->Lines()->Add("一");
+    memo->Lines()->Add("二");
+    EXPECT_EQ(memo->Lines()->Count(), 2);
+    EXPECT_EQ(memo->Text(), "");
+    memo->Lines()->EndUpdate();
+    EXPECT_EQ(memo->Text(), "一\r\n二");
+}
+
 TEST_F(StdCtrlsTest, EditSelectionInCharacters)
 {
     auto* edit = Add<TEdit>();
