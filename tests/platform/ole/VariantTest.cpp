@@ -2,6 +2,8 @@
 
 #include "platform/os/FormatSettings.h"
 
+#include "common/ScopedFormatSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,17 +18,15 @@ class VariantConversion : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = FormatSettings();
         TFormatSettings pinned;
         pinned.DateSeparator = '/';
         pinned.ShortDateFormat = "yyyy/mm/dd";
         pinned.LongTimeFormat = "hh:nn:ss";
         SetFormatSettings(pinned);
     }
-    void TearDown() override { SetFormatSettings(saved_); }
 
 private:
-    TFormatSettings saved_;
+    const ScopedFormatSettings keep_;
 };
 
 TEST(VariantKinds, EachConstructorMakesItsKind)

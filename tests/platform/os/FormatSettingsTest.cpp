@@ -2,6 +2,7 @@
 #include "platform/os/FormatSettings.h"
 
 #include "common/ScopedEnv.h"
+#include "common/ScopedFormatSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,8 @@ class FormatSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = FormatSettings();
         SetFormatSettings(TFormatSettings{});
     }
-    void TearDown() override { SetFormatSettings(saved_); }
 
     static void Use(char dateSeparator, const char* shortDateFormat)
     {
@@ -29,7 +28,7 @@ protected:
         SetFormatSettings(settings);
     }
 
-    TFormatSettings saved_;
+    const ScopedFormatSettings keep_;
 };
 
 const TDateTime kMorning = EncodeDate(2024, 3, 5) + EncodeTime(9, 7, 3, 45);

@@ -2,6 +2,8 @@
 #include "platform/os/FormatSettings.h"
 #include "platform/os/StrUtils.h"
 
+#include "common/ScopedFormatSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -94,9 +96,7 @@ TEST(StrUtils, StrToIntNamesTheTextItCannotRead)
 
 class StrUtilsFloat : public ::testing::Test {
 protected:
-    void SetUp() override { saved_ = FormatSettings(); }
-    void TearDown() override { SetFormatSettings(saved_); }
-    TFormatSettings saved_;
+    const ScopedFormatSettings keep_;
 };
 
 TEST_F(StrUtilsFloat, FloatToStrWritesThePlatformsShortestForm)

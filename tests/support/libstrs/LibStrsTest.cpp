@@ -4,6 +4,7 @@
 #include "platform/os/FormatSettings.h"
 
 #include "common/ScopedEnv.h"
+#include "common/ScopedFormatSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -395,13 +396,11 @@ class FormatWithMaskTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = FormatSettings();
-        TFormatSettings settings = saved_;
+        TFormatSettings settings = FormatSettings();
         settings.DateSeparator = '/';
         SetFormatSettings(settings);
     }
-    void TearDown() override { SetFormatSettings(saved_); }
-    TFormatSettings saved_;
+    const ScopedFormatSettings keep_;
 };
 
 TEST_F(FormatWithMaskTest, Reformats)

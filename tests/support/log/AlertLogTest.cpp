@@ -5,6 +5,7 @@
 #include "platform/os/FormatSettings.h"
 #include "platform/os/Library.h"
 #include "platform/os/Files.h"
+#include "common/ScopedFormatSettings.h"
 #include "common/TempInstallation.h"
 
 #include <gtest/gtest.h>
@@ -30,16 +31,6 @@ std::vector<std::string> FilesIn(const std::string& folder)
         names.push_back(entry.path().filename().string());
     return names;
 }
-
-// Pins the format settings for the test and restores them afterwards.
-class PinnedFormat {
-public:
-    explicit PinnedFormat(const TFormatSettings& settings) : saved_(FormatSettings()) { SetFormatSettings(settings); }
-    ~PinnedFormat() { SetFormatSettings(saved_); }
-
-private:
-    TFormatSettings saved_;
-};
 
 class AlertLogFiles : public ::testing::Test {
 protected:
@@ -147,7 +138,7 @@ TEST_F(AlertLogFiles, AlertLinesAppendInTheAnsiCodePage)
     settings.DateSeparator = '-';
     settings.ShortDateFormat = "yyyy/mm/dd";
     settings.LongTimeFormat = "hh:nn:ss";
-    PinnedFormat pinned(settings);
+    const ScopedFormatSettings pinned(settings);
 
     ASSERT_TRUE(WriteAlertLog("第一行"));
     ASSERT_TRUE(WriteAlertLog("second"));
@@ -167,7 +158,7 @@ TEST_F(AlertLogFiles, NamedLinesCarryMilliseconds)
     TFormatSettings settings;
     settings.DateSeparator = '.';
     settings.TimeSeparator = '-';
-    PinnedFormat pinned(settings);
+    const ScopedFormatSettings pinned(settings);
 
     ASSERT_TRUE(WriteLog("libstrs", "conversion failed", "M"));
     const auto files = FilesIn(client + "/Log");

@@ -3,6 +3,8 @@
 #include "platform/os/FormatSettings.h"
 #include "platform/ui/EditMask.h"
 
+#include "common/ScopedFormatSettings.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -82,14 +84,11 @@ TEST(EditMaskParse, NoMaskTakesTextsAsTheyAre)
 
 TEST(EditMaskParse, SlashAndColonFollowTheFormatSettings)
 {
-    const TFormatSettings saved = FormatSettings();
-    TFormatSettings settings = saved;
+    TFormatSettings settings = FormatSettings();
     settings.DateSeparator = '.';
     settings.TimeSeparator = '-';
-    SetFormatSettings(settings);
-    const std::string empty = EditMaskRules("99/99 99:99").EmptyEditText();
-    SetFormatSettings(saved);
-    EXPECT_EQ(empty, "__.__ __-__");
+    const ScopedFormatSettings pinned(settings);
+    EXPECT_EQ(EditMaskRules("99/99 99:99").EmptyEditText(), "__.__ __-__");
 }
 
 TEST(EditMaskAccept, WhatEachPositionTakes)
@@ -233,13 +232,11 @@ class MaskedTextTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved_ = FormatSettings();
-        TFormatSettings settings = saved_;
+        TFormatSettings settings = FormatSettings();
         settings.DateSeparator = '/';
         settings.TimeSeparator = ':';
         SetFormatSettings(settings);
     }
-    void TearDown() override { SetFormatSettings(saved_); }
 
     static MaskedText withMask(const std::string& mask, const std::string& editText)
     {
@@ -249,7 +246,7 @@ protected:
         return text;
     }
 
-    TFormatSettings saved_;
+    const ScopedFormatSettings keep_;
 };
 
 TEST_F(MaskedTextTest, TypingOneCharacter)
