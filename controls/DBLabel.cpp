@@ -90,6 +90,12 @@ void TDBLabel::SetPos(TPos value)
     Refresh();
 }
 
+void TDBLabel::Loaded()
+{
+    TLabel::Loaded();
+    Refresh();
+}
+
 void TDBLabel::Refresh()
 {
     RefreshCaption();

@@ -2,9 +2,9 @@
 // TDBLabel: a free-standing caption that attaches itself to another control, its focus control.
 // It stands Gap pixels away on the side Pos names, never at negative coordinates, and can take
 // its caption from the display label of the data field behind that control (the control's
-// published "DataSource" and "DataField"). It refreshes (caption first, then place) when it is
-// made and whenever FocusControl, AutoAlign, AutoCaption, Gap or Pos is set; at run time it does
-// not follow its control when that moves.
+// published "DataSource" and "DataField"). It refreshes (caption first, then place) whenever
+// FocusControl, AutoAlign, AutoCaption, Gap or Pos is set and once a form description holding it
+// has been read; at run time it does not follow its control when that moves.
 //
 // Two labels never belong to one control: binding a label to a control that another TDBLabel
 // among the components of the label's parent already has is refused with the error message
@@ -62,6 +62,11 @@ public:
     /// Takes the caption from the data field (when AutoCaption), then the place (when
     /// AutoAlign); both need a focus control.
     void Refresh();
+
+protected:
+    /// Refreshes once the description is read: the reader binds FocusControl before the label
+    /// takes its final size.
+    void Loaded() override;
 
 private:
     /// The other TDBLabel among the components of the parent bound to control, or nullptr.
