@@ -1,5 +1,6 @@
 #include "platform/ole/ComObj.h"
 
+#include "common/OleCreationError.h"
 #include "common/ScopedEnv.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 namespace kv {
@@ -49,18 +49,6 @@ protected:
             << "Windows Registry Editor Version 5.00\n\n" << text;
     }
 
-    // The EOleSysError a creation raises; fails the test when it raises none.
-    static std::optional<EOleSysError> creationError(const std::string& progId)
-    {
-        try {
-            CreateOleObject(progId);
-        } catch (const EOleSysError& error) {
-            return error;
-        }
-        ADD_FAILURE() << progId << ": no error";
-        return std::nullopt;
-    }
-
 private:
     QTemporaryDir registry_;
     ScopedEnv registryFolder_{"KV_REGISTRY", registry_.path().toStdString()};
@@ -93,7 +81,7 @@ TEST_F(CreateOleObjectTest, UnregisteredProgIdIsAnInvalidClassString)
     registerFactory("Test.Greeter", [] { return std::make_shared<Greeter>("Hi"); });
     EXPECT_TRUE(UnregisterOleFactory("TEST.GREETER"));
     EXPECT_FALSE(UnregisterOleFactory("Test.Greeter"));
-    const auto error = creationError("Test.Greeter");
+    const auto error = OleCreationError("Test.Greeter");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Message(), "Invalid class string: Test.Greeter");
     EXPECT_EQ(error->ErrorCode, CO_E_CLASSSTRING);
@@ -104,7 +92,7 @@ TEST_F(CreateOleObjectTest, MalformedProgIdsAreInvalidClassStrings)
     // A ProgID is one key name: a separator must not reach another key of the registry.
     writeRegistry("[HKEY_CLASSES_ROOT\\Other\\Key\\InprocServer32]\n@=\"/nowhere/x.so\"\n");
     for (const std::string progId : {"", "   ", "Other\\Key"}) {
-        const auto error = creationError(progId);
+        const auto error = OleCreationError(progId);
         ASSERT_TRUE(error) << progId;
         EXPECT_EQ(error->Message(), "Invalid class string: " + progId);
         EXPECT_EQ(error->ErrorCode, CO_E_CLASSSTRING);
@@ -131,7 +119,7 @@ TEST_F(CreateOleObjectTest, RegistryErrorsNameTheProgId)
         {"Test.KeyOnly", "Invalid class string: Test.KeyOnly", CO_E_CLASSSTRING},
     };
     for (const Row& row : rows) {
-        const auto error = creationError(row.progId);
+        const auto error = OleCreationError(row.progId);
         ASSERT_TRUE(error) << row.progId;
         EXPECT_EQ(error->Message().substr(0, row.message.size()), row.message) << row.progId;
         EXPECT_EQ(error->ErrorCode, row.code) << row.progId;
@@ -142,7 +130,7 @@ TEST_F(CreateOleObjectTest, MissingLibraryErrorTellsTheLoadersReason)
 {
     writeRegistry("[HKEY_CLASSES_ROOT\\Test.Missing\\InprocServer32]\n"
                   "@=\"/nowhere/KvMissingServer.so\"\n");
-    const auto error = creationError("Test.Missing");
+    const auto error = OleCreationError("Test.Missing");
     ASSERT_TRUE(error);
     EXPECT_NE(error->Message().find("KvMissingServer.so"), std::string::npos) << error->Message();
 }
@@ -162,7 +150,7 @@ TEST_F(CreateOleObjectTest, AFactoryThatFailsRaisesAServerError)
 TEST_F(CreateOleObjectTest, AFactoryThatMakesNothingIsAnError)
 {
     registerFactory("Test.Null", [] { return DispatchPtr(); });
-    const auto error = creationError("Test.Null");
+    const auto error = OleCreationError("Test.Null");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Message(), "The factory of Test.Null created no object");
 }

@@ -1,14 +1,17 @@
 // Objects of a server library that the registry names for their ProgIDs.
 #include "platform/ole/ComObj.h"
 
+// This folder's program is built by its own CMakeLists.txt, which puts only the repository root
+// on the include path.
+#include "tests/common/OleCreationError.h"
+#include "tests/common/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 
 namespace kv {
 namespace {
@@ -27,19 +30,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(registry_.isValid());
-        if (const char* old = std::getenv("KV_REGISTRY"))
-            oldRegistry_ = old;
-        setenv("KV_REGISTRY", registry_.path().toStdString().c_str(), 1);
         forgetServedClasses();
     }
-    void TearDown() override
-    {
-        forgetServedClasses();
-        if (oldRegistry_)
-            setenv("KV_REGISTRY", oldRegistry_->c_str(), 1);
-        else
-            unsetenv("KV_REGISTRY");
-    }
+    void TearDown() override { forgetServedClasses(); }
 
     static void forgetServedClasses()
     {
@@ -54,20 +47,9 @@ protected:
             << "\"\n\"ThreadingModel\"=\"Apartment\"\n";
     }
 
-    static std::optional<EOleSysError> creationError(const std::string& progId)
-    {
-        try {
-            CreateOleObject(progId);
-        } catch (const EOleSysError& error) {
-            return error;
-        }
-        ADD_FAILURE() << progId << ": no error";
-        return std::nullopt;
-    }
-
 private:
     QTemporaryDir registry_;
-    std::optional<std::string> oldRegistry_;
+    ScopedEnv registryFolder_{"KV_REGISTRY", registry_.path().toStdString()};
 };
 
 TEST_F(ServerLibrary, CreatesAClassOfTheLibraryTheRegistryNames)
@@ -137,7 +119,7 @@ TEST_F(ServerLibrary, ALibraryWithoutTheEntryPointIsRefused)
 {
     const std::string runtime = KV_RUNTIME_FILE;
     registerLibrary("KvTest.Server", runtime);
-    const auto error = creationError("KvTest.Server");
+    const auto error = OleCreationError("KvTest.Server");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Message(), "Cannot load the server library of KvTest.Server: " + runtime
                                     + " has no entry point KvRegisterOleClasses");
@@ -147,7 +129,7 @@ TEST_F(ServerLibrary, ALibraryWithoutTheEntryPointIsRefused)
 TEST_F(ServerLibrary, ALibraryThatDoesNotServeTheClassIsNamed)
 {
     registerLibrary("KvTest.Unserved", kServerFile);
-    const auto error = creationError("KvTest.Unserved");
+    const auto error = OleCreationError("KvTest.Unserved");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Message(),
               "Class not registered: KvTest.Unserved (" + kServerFile + " does not serve it)");
