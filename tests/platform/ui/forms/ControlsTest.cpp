@@ -137,6 +137,8 @@ struct AlignCase {
     TRect expected; // in a 300 x 200 client area, control 50 x 40 at (7, 9)
 };
 
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
+
 class AlignTest : public ControlTest, public ::testing::WithParamInterface<AlignCase> {};
 
 TEST_P(AlignTest, AlignedControlTakesItsEdge)

@@ -54,6 +54,8 @@ struct ChoiceCase {
     const char* cancelButton;
 };
 
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
 class DefaultAndCancel : public DialogTest, public ::testing::WithParamInterface<ChoiceCase> {};
 
 TEST_P(DefaultAndCancel, ButtonsAnswerEnterAndEscape)
@@ -121,6 +123,8 @@ struct BoxCase {
     std::vector<std::string> buttons;
     const char* caption;
 };
+
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
 
 class MessageBoxFlags : public DialogTest, public ::testing::WithParamInterface<BoxCase> {};
 

@@ -300,6 +300,8 @@ struct CloseCase {
     TWindowState stateAfter;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class CloseActionTest : public FormTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseActionTest, CloseDoesWhatOnCloseAnswers)

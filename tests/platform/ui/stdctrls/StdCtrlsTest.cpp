@@ -340,6 +340,8 @@ struct ToggleCase {
     std::vector<TCheckBoxState> states; // after each click, from unchecked
 };
 
+void PrintTo(const ToggleCase& c, std::ostream* os) { *os << c.name; }
+
 class CheckBoxToggle : public StdCtrlsTest, public ::testing::WithParamInterface<ToggleCase> {};
 
 TEST_P(CheckBoxToggle, ClicksCycleThroughTheStates)
