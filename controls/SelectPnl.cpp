@@ -5,7 +5,9 @@
 #include "platform/os/SysInfo.h"
 #include "platform/text/CodePage.h"
 
+#include <QMouseEvent>
 #include <QString>
+#include <QWidget>
 
 #include <algorithm>
 #include <charconv>
@@ -321,5 +323,835 @@ TListLayout ListAreaLayout(int areaWidth, int areaHeight, int listLeft, int open
     out.ClearAllButton = {buttonLeft, openHeight + deleteHeight, clearWidth, clearHeight};
     return out;
 }
+
+} // namespace kv
+
+// ---- The panel ----
+
+namespace kv {
+
+namespace {
+
+constexpr int ChildHintSlots = 9;
+
+const char* const InitialChildHints[ChildHintSlots] = {
+    "用户自定输入方式",       "区间选择-起始信息", "区间选择-起始信息开窗",
+    "区间选择-截止信息",       "区间选择-截止信息开窗", "多选-己选择的信息",
+    "多选-信息开窗",           "多选-删除一笔信息", "多选-删除己选信息",
+};
+
+TSize MeasureText(const TFont& font, const std::string& text)
+{
+    TCanvas canvas;
+    canvas.Font().Assign(&font);
+    return canvas.TextExtent(text);
+}
+
+/// Sets a flag for the length of a scope.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = old_; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+    bool old_;
+};
+
+void SetChildBounds(TControl* control, const TChildBounds& b)
+{
+    control->SetBounds(b.Left, b.Top, b.Width, b.Height);
+}
+
+TSelectRow RowOf(const TListItem* item)
+{
+    TSelectRow row{item->Caption()};
+    for (int k = 0; k < item->SubItems()->Count(); ++k) row.push_back(item->SubItems()->Get(k));
+    return row;
+}
+
+void EnableTree(TWinControl* control, bool value)
+{
+    for (int i = 0; i < control->ControlCount(); ++i) {
+        TControl* child = control->Controls(i);
+        child->SetEnabled(value);
+        if (auto* windowed = qobject_cast<TWinControl*>(child)) EnableTree(windowed, value);
+    }
+}
+
+} // namespace
+
+TSelectEdit::TSelectEdit(TComponent* AOwner) : TMaskEdit(AOwner) {}
+
+void TSelectEdit::Change()
+{
+    if (!SuppressChange) TMaskEdit::Change();
+}
+
+TSelectListView::TSelectListView(TSelectPanel* panel) : TListView(panel), panel_(panel) {}
+
+bool TSelectListView::AddRow(const std::vector<std::string>& values)
+{
+    if (values.empty()) return false;
+    try {
+        while (Columns()->Count() < static_cast<int>(values.size())) {
+            TListColumn* column = Columns()->Add();
+            column->SetCaption("Data" + std::to_string(Columns()->Count()));
+        }
+        TListItem* item = Items()->Add();
+        item->SetCaption(values[0]);
+        for (std::size_t i = 1; i < values.size(); ++i) item->SubItems()->Add(values[i]);
+        int most = 0;
+        for (int i = 0; i < Items()->Count(); ++i) most = std::max(most, Items()->Item(i)->SubItems()->Count());
+        for (int i = 0; i < Items()->Count(); ++i) {
+            TStrings* subItems = Items()->Item(i)->SubItems();
+            while (subItems->Count() < most) subItems->Add("");
+        }
+        // A sorted list takes the row at its place; the duplicates are its neighbours then.
+        if (panel_->SortListBox()) panel_->SortRows();
+        panel_->RemoveDuplicates();
+        if (columnsAutoSize_) FitColumns();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TSelectListView::ClearRows()
+{
+    Items()->Clear();
+}
+
+std::vector<TSelectRow> TSelectListView::Rows()
+{
+    std::vector<TSelectRow> rows;
+    for (int i = 0; i < Items()->Count(); ++i) rows.push_back(RowOf(Items()->Item(i)));
+    return rows;
+}
+
+void TSelectListView::FitColumns()
+{
+    const int letterWidth = MeasureText(*Font(), "W").cx;
+    const std::vector<TSelectRow> rows = Rows();
+    for (int c = 0; c < Columns()->Count(); ++c) {
+        TListColumn* column = Columns()->Items(c);
+        int longest = ColumnTextLength(column->Caption());
+        for (const TSelectRow& row : rows) longest = std::max(longest, ColumnTextLength(RowValue(row, c)));
+        column->SetWidth(letterWidth * longest);
+    }
+}
+
+bool TSelectListView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The filter watches the peer and the viewports of its views, which get the mouse.
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (CanFocus()) SetFocus();
+        if (!Focused()) return true;
+    }
+    return TListView::eventFilter(watched, event);
+}
+
+TSelectPanel::TSelectPanel(TComponent* AOwner)
+    : TGroupBox(AOwner),
+      beginWords_(std::make_unique<TStringList>()),
+      finalWords_(std::make_unique<TStringList>()),
+      childHints_(std::make_unique<TStringList>()),
+      columnCaptions_(std::make_unique<TStringList>())
+{
+    SetBounds(Left(), Top(), 353, 45);
+    for (TStringList* words : {beginWords_.get(), finalWords_.get()}) {
+        words->Add(words == beginWords_.get() ? "起" : "止");
+        words->Add(words == beginWords_.get() ? "起" : "止");
+        words->OnChange = TNotifyEvent(this, &TSelectPanel::WordsChanged);
+    }
+    for (const char* hint : InitialChildHints) childHints_->Add(hint);
+    childHints_->OnChange = TNotifyEvent(this, &TSelectPanel::ChildHintsChanged);
+    CreateChildren();
+    WireChildEvents();
+    ApplyVisibility();
+    LayOut();
+}
+
+TSelectPanel::~TSelectPanel() = default;
+
+void TSelectPanel::CreateChildren()
+{
+    chkChoice = new TBitCheckBox(this);
+    chkChoice->SetName("chkChoice");
+    chkChoice->SetParent(this);
+    chkChoice->SetText(hintWord_);
+    chkChoice->SetBounds(16, 17, chkChoice->Width(), chkChoice->Height());
+    chkChoice->SetChecked(true);
+
+    pnlRange = new TPanel(this);
+    pnlRange->SetName("pnlRange");
+    pnlRange->SetParent(this);
+    pnlRange->SetBevelInner(bvNone);
+    pnlRange->SetBevelOuter(bvNone);
+    pnlRange->SetCaption(" ");
+
+    auto makeLabel = [this](const char* name, const std::string& caption) {
+        auto* label = new TLabel(this);
+        label->SetName(name);
+        label->SetParent(pnlRange);
+        label->SetAutoSize(true);
+        label->SetCaption(caption);
+        return label;
+    };
+    auto makeEdit = [this](const char* name, int height) {
+        auto* edit = new TSelectEdit(this);
+        edit->SetName(name);
+        edit->SetParent(pnlRange);
+        edit->SetHeight(height);
+        edit->SetEditMask("");
+        edit->SetText("");
+        return edit;
+    };
+    auto makeF2Button = [this](const char* name, TWinControl* parent, bool autoAlign) {
+        auto* button = new TF2Button(this);
+        button->SetName(name);
+        button->SetParent(parent);
+        button->SetBounds(0, 0, 23, 23);
+        button->SetFlat(true);
+        button->SetNumGlyphs(1);
+        button->SetGlyphIndex(glyphIndex_);
+        button->SetAutoAlign(autoAlign);
+        button->SetF2Control(nullptr);
+        return button;
+    };
+    auto makeSpeedButton = [this](const char* name, int glyph, int numGlyphs) {
+        auto* button = new TGSpeedButton(this);
+        button->SetName(name);
+        button->SetParent(pnlList);
+        button->SetBounds(0, 0, 23, 23);
+        button->SetFlat(true);
+        button->SetGlyphIndex(glyph);
+        button->SetNumGlyphs(numGlyphs);
+        return button;
+    };
+
+    lblBegin = makeLabel("lblBegin", beginWords_->Get(1));
+    edBegin = makeEdit("edBegin", 24);
+    btnBegin = makeF2Button("btnBegin", pnlRange, true);
+    lblFinal = makeLabel("lblFinal", finalWords_->Get(1));
+    edFinal = makeEdit("edFinal", edBegin->Height());
+    btnFinal = makeF2Button("btnFinal", pnlRange, true);
+
+    pnlList = new TPanel(this);
+    pnlList->SetName("pnlList");
+    pnlList->SetParent(this);
+    pnlList->SetBevelInner(bvNone);
+    pnlList->SetBevelOuter(bvNone);
+    pnlList->SetCaption(" ");
+
+    ListBox = new TSelectListView(this);
+    ListBox->SetName("ListBox");
+    ListBox->SetParent(pnlList);
+    ListBox->SetViewStyle(vsReport);
+    ListBox->SetCursor(crHandPoint);
+    ListBox->SetMultiSelect(true);
+    ListBox->SetRowSelect(true);
+    ListBox->SetReadOnly(true);
+    ListBox->SetShowColumnHeaders(false);
+    ListBox->SetHideSelection(false);
+
+    btnOpenWin = makeF2Button("btnOpenWin", pnlList, false);
+    btnDeleteOne = makeSpeedButton("btnDeleteOne", 47, 1);
+    btnClearAll = makeSpeedButton("btnClearAll", 4, 2);
+
+    SizeCheckBox();
+}
+
+void TSelectPanel::WireChildEvents()
+{
+    chkChoice->OnClick = TNotifyEvent(this, &TSelectPanel::ChoiceClick);
+    for (TF2Button* button : {btnBegin, btnFinal, btnOpenWin}) button->OnClick = TNotifyEvent(this, &TSelectPanel::OpenWinClick);
+    btnDeleteOne->OnClick = TNotifyEvent(this, &TSelectPanel::DeleteOneClick);
+    btnClearAll->OnClick = TNotifyEvent(this, &TSelectPanel::ClearAllClick);
+
+    for (TControl* child : std::initializer_list<TControl*>{edBegin, edFinal, ListBox, pnlRange, pnlList, lblBegin, lblFinal})
+        child->OnClick = TNotifyEvent(this, &TSelectPanel::ChildClick);
+    for (TControl* child :
+         std::initializer_list<TControl*>{edBegin, edFinal, ListBox, pnlRange, pnlList, lblBegin, lblFinal, chkChoice})
+        child->OnDblClick = TNotifyEvent(this, &TSelectPanel::ChildDblClick);
+    for (TControl* child : std::initializer_list<TControl*>{chkChoice, pnlRange, lblBegin, edBegin, btnBegin, lblFinal,
+                                                             edFinal, btnFinal, pnlList, ListBox, btnOpenWin,
+                                                             btnDeleteOne, btnClearAll}) {
+        child->OnMouseDown = TMouseEvent(this, &TSelectPanel::ChildMouseDown);
+        child->OnMouseMove = TMouseMoveEvent(this, &TSelectPanel::ChildMouseMove);
+        child->OnMouseUp = TMouseEvent(this, &TSelectPanel::ChildMouseUp);
+    }
+    for (TWinControl* child : std::initializer_list<TWinControl*>{chkChoice, edBegin, edFinal, ListBox}) {
+        child->OnKeyDown = TKeyEvent(this, &TSelectPanel::ChildKeyDown);
+        child->OnKeyUp = TKeyEvent(this, &TSelectPanel::ChildKeyUp);
+        child->OnKeyPress = TKeyPressEvent(this, &TSelectPanel::ChildKeyPress);
+    }
+    ListBox->OnColumnClick = TLVColumnClickEvent(this, &TSelectPanel::ListColumnClick);
+    ListBox->OnSelectItem = TLVSelectItemEvent(this, &TSelectPanel::ListSelectItem);
+    ListBox->OnChange = TLVChangeEvent(this, &TSelectPanel::ListChange);
+    ListBox->OnChanging = TLVChangingEvent(this, &TSelectPanel::ListChanging);
+}
+
+bool TSelectPanel::Reading() const
+{
+    if (ComponentState() & csLoading) return true;
+    return Parent() && (Parent()->ComponentState() & csLoading);
+}
+
+// ---- Layout ----
+
+void TSelectPanel::LayOut()
+{
+    if (!chkChoice) return;
+    SizeCheckBox();
+    switch (style_) {
+    case sp_Range:
+        chkChoice->SetVisible(false);
+        PlaceUnderCaption(pnlRange, pnlList);
+        LayOutRange(useVertical_);
+        break;
+    case sp_Discrete:
+        chkChoice->SetVisible(false);
+        PlaceUnderCaption(pnlList, pnlRange);
+        LayOutList();
+        break;
+    case sp_UserChoice:
+        chkChoice->SetVisible(true);
+        PlaceBelowCheckBox();
+        LayOutRange(true);
+        LayOutList();
+        break;
+    }
+}
+
+void TSelectPanel::SizeCheckBox()
+{
+    const TSize size = MeasureText(*chkChoice->Font(), chkChoice->GetText());
+    chkChoice->SetBounds(chkChoice->Left(), chkChoice->Top(), size.cx + 24, size.cy + 2);
+}
+
+void TSelectPanel::PlaceUnderCaption(TControl* front, TControl* other)
+{
+    const int captionHeight = MeasureText(*Font(), GetText()).cy;
+    const int bevelWidth = static_cast<TPanel*>(front)->BevelWidth();
+    const TChildBounds bounds = AreaBoundsUnderCaption(Width(), Height(), captionHeight, bevelWidth);
+    SetChildBounds(front, bounds);
+    SetChildBounds(other, bounds);
+    front->BringToFront();
+    other->SendToBack();
+    chkChoice->SendToBack();
+}
+
+void TSelectPanel::PlaceBelowCheckBox()
+{
+    const int captionHeight = MeasureText(*Font(), GetText()).cy;
+    chkChoice->BringToFront();
+    chkChoice->SetBounds(16, captionHeight + 1, chkChoice->Width(), chkChoice->Height());
+    TPanel* front = chkChoice->Checked() ? pnlRange : pnlList;
+    TPanel* other = front == pnlRange ? pnlList : pnlRange;
+    const int checkTextHeight = MeasureText(*chkChoice->Font(), chkChoice->GetText()).cy;
+    const TChildBounds bounds = AreaBoundsBelowCheckBox(Width(), Height(), chkChoice->Top(), checkTextHeight);
+    SetChildBounds(front, bounds);
+    SetChildBounds(other, bounds);
+    front->BringToFront();
+    other->SendToBack();
+}
+
+void TSelectPanel::LayOutRange(bool stacked)
+{
+    const int entry = stacked ? 1 : 0;
+    // Both captions first: the widths of both labels enter the arithmetic.
+    lblBegin->SetCaption(beginWords_->Count() > entry ? beginWords_->Get(entry) : std::string());
+    lblFinal->SetCaption(finalWords_->Count() > entry ? finalWords_->Get(entry) : std::string());
+    TRangeLayoutInput in;
+    in.Width = pnlRange->Width();
+    in.Height = pnlRange->Height();
+    in.BeginLabelWidth = lblBegin->Width();
+    in.BeginLabelHeight = lblBegin->Height();
+    in.FinalLabelWidth = lblFinal->Width();
+    in.FinalLabelHeight = lblFinal->Height();
+    in.BeginEditHeight = edBegin->Height();
+    in.FinalEditHeight = edFinal->Height();
+    in.BeginButtonWidth = btnBegin->Width();
+    in.BeginButtonHeight = btnBegin->Height();
+    in.FinalButtonWidth = btnFinal->Width();
+    in.FinalButtonHeight = btnFinal->Height();
+    in.CanOpenWin = canOpenWin_;
+    const TRangeLayout out = stacked ? StackedRangeLayout(in) : SideBySideRangeLayout(in);
+    lblBegin->SetBounds(out.BeginLabel.Left, out.BeginLabel.Top, lblBegin->Width(), lblBegin->Height());
+    SetChildBounds(edBegin, out.BeginEdit);
+    lblFinal->SetBounds(out.FinalLabel.Left, out.FinalLabel.Top, lblFinal->Width(), lblFinal->Height());
+    SetChildBounds(edFinal, out.FinalEdit);
+    if (canOpenWin_) {
+        SetChildBounds(btnBegin, out.BeginButton);
+        SetChildBounds(btnFinal, out.FinalButton);
+    }
+}
+
+void TSelectPanel::LayOutList()
+{
+    const TListLayout out = ListAreaLayout(pnlList->Width(), pnlList->Height(), ListBox->Left(), btnOpenWin->Width(),
+                                           btnOpenWin->Height(), btnDeleteOne->Width(), btnDeleteOne->Height(),
+                                           btnClearAll->Width(), btnClearAll->Height());
+    SetChildBounds(ListBox, out.List);
+    SetChildBounds(btnOpenWin, out.OpenButton);
+    SetChildBounds(btnDeleteOne, out.DeleteOneButton);
+    SetChildBounds(btnClearAll, out.ClearAllButton);
+}
+
+void TSelectPanel::ApplyVisibility()
+{
+    chkChoice->SetVisible(style_ == sp_UserChoice);
+    const bool range = style_ == sp_Range || (chkChoice->Visible() && chkChoice->Checked());
+    pnlRange->SetVisible(range);
+    pnlList->SetVisible(!range);
+}
+
+void TSelectPanel::SwapSizes()
+{
+    if (Parent() && (Parent()->ComponentState() & csLoading)) return;
+    const int width = Width(), height = Height();
+    SetBounds(Left(), Top(), otherWidth_, otherHeight_);
+    otherWidth_ = width;
+    otherHeight_ = height;
+}
+
+void TSelectPanel::BoundsChanged()
+{
+    TGroupBox::BoundsChanged();
+    LayOut();
+}
+
+void TSelectPanel::FontChanged()
+{
+    TGroupBox::FontChanged();
+    LayOut();
+}
+
+void TSelectPanel::Loaded()
+{
+    TGroupBox::Loaded();
+    ApplyVisibility();
+    LayOut();
+}
+
+// ---- Style, choice, words ----
+
+void TSelectPanel::SetStyle(TSelectStyle value)
+{
+    TSelectStyle newStyle = value;
+    bool accept = true;
+    OnStyleChanging(this, style_, newStyle, accept);
+    if (!accept) return;
+    const TSelectStyle oldStyle = style_;
+    // Visibility and layout read the new style.
+    style_ = newStyle;
+    ApplyVisibility();
+    if (newStyle != oldStyle && (newStyle == sp_Range || oldStyle == sp_Range) && !useVertical_ && !Reading())
+        SwapSizes();
+    LayOut();
+    OnStyleChange(this, oldStyle, newStyle);
+}
+
+bool TSelectPanel::UserChoice() const
+{
+    return chkChoice->Checked();
+}
+
+void TSelectPanel::SetUserChoice(bool value)
+{
+    if (style_ != sp_UserChoice) return;
+    chkChoice->SetChecked(value);
+    ChoiceChanged();
+}
+
+void TSelectPanel::ChoiceClick(TObject*)
+{
+    if (style_ == sp_UserChoice) ChoiceChanged();
+}
+
+void TSelectPanel::ChoiceChanged()
+{
+    PlaceBelowCheckBox();
+    ApplyVisibility();
+    OnTypeClick(this);
+}
+
+void TSelectPanel::SetUseVertical(bool value)
+{
+    if (style_ != sp_Range || value == useVertical_) return;
+    useVertical_ = value;
+    if (!Reading()) SwapSizes();
+    LayOut();
+}
+
+void TSelectPanel::SetHintWord(const std::string& value)
+{
+    hintWord_ = value;
+    chkChoice->SetText(value);
+    SizeCheckBox();
+}
+
+void TSelectPanel::SetBeginWords(const TStrings* value)
+{
+    FlagScope scope(settingWords_);
+    beginWords_->Assign(value);
+    while (beginWords_->Count() > 2) beginWords_->Delete(2);
+    if (beginWords_->Count() > 0) ShowWords();
+}
+
+void TSelectPanel::SetFinalWords(const TStrings* value)
+{
+    FlagScope scope(settingWords_);
+    finalWords_->Assign(value);
+    while (finalWords_->Count() > 2) finalWords_->Delete(2);
+    if (finalWords_->Count() > 0) ShowWords();
+}
+
+void TSelectPanel::ShowWords()
+{
+    const int entry = style_ == sp_UserChoice ? 1 : 0;
+    auto word = [entry](const TStrings& words) {
+        return words.Count() > entry ? words.Get(entry) : words.Count() > 0 ? words.Get(0) : std::string();
+    };
+    lblBegin->SetCaption(word(*beginWords_));
+    lblFinal->SetCaption(word(*finalWords_));
+    LayOut();
+}
+
+void TSelectPanel::WordsChanged(TObject* sender)
+{
+    if (settingWords_) return;
+    if (static_cast<TStrings*>(sender)->Count() >= 2) ShowWords();
+}
+
+void TSelectPanel::SetChildHints(const TStrings* value)
+{
+    childHints_->Assign(value);
+}
+
+void TSelectPanel::ChildHintsChanged(TObject*)
+{
+    CopyChildHints();
+}
+
+void TSelectPanel::CopyChildHints()
+{
+    TControl* const children[ChildHintSlots] = {chkChoice, edBegin,  btnBegin,     edFinal,    btnFinal,
+                                                ListBox,   btnOpenWin, btnDeleteOne, btnClearAll};
+    for (int slot = 0; slot < ChildHintSlots && slot < childHints_->Count(); ++slot)
+        children[slot]->SetHint(childHints_->Get(slot));
+}
+
+// ---- Other setters ----
+
+void TSelectPanel::SetCanOpenWin(bool value)
+{
+    canOpenWin_ = value;
+    for (TF2Button* button : {btnBegin, btnFinal, btnOpenWin}) button->SetVisible(value);
+    LayOut();
+}
+
+void TSelectPanel::SetGlyphIndex(int value)
+{
+    try {
+        btnBegin->SetGlyphIndex(value);
+        const int glyph = btnBegin->GlyphIndex();
+        btnFinal->SetGlyphIndex(glyph);
+        btnOpenWin->SetGlyphIndex(glyph);
+        glyphIndex_ = value;
+    } catch (const std::exception&) {
+        for (TF2Button* button : {btnBegin, btnFinal, btnOpenWin}) button->SetGlyphIndex(0);
+    }
+}
+
+void TSelectPanel::SetEditMask(const std::string& value)
+{
+    editMask_ = value;
+    FlagScope suppress(edBegin->SuppressChange);
+    const std::string saved = edBegin->Text();
+    edBegin->SetText("");
+    edBegin->SetEditMask(value);
+    edFinal->SetEditMask(value);
+    rules_.EmptyMaskText = edBegin->Text();
+    edBegin->SetText(saved);
+}
+
+void TSelectPanel::SetSortListBox(bool value)
+{
+    sortListBox_ = value;
+    if (value) SortRows();
+}
+
+void TSelectPanel::SetCheckDuplicate(TCheckDuplicate value)
+{
+    checkDuplicate_ = value;
+    if (value != cd_None) SetSortListBox(true);
+    if (!IsRangeInput()) RemoveDuplicates();
+}
+
+TListItems* TSelectPanel::Items() const { return ListBox->Items(); }
+void TSelectPanel::SetItems(const TListItems* value) { ListBox->SetItems(value); }
+TListColumns* TSelectPanel::Columns() const { return ListBox->Columns(); }
+void TSelectPanel::SetColumns(const TListColumns* value) { ListBox->SetColumns(value); }
+bool TSelectPanel::ColumnsAutoSize() const { return ListBox->ColumnsAutoSize(); }
+void TSelectPanel::SetColumnsAutoSize(bool value) { ListBox->SetColumnsAutoSize(value); }
+bool TSelectPanel::ShowColumnHeader() const { return ListBox->ShowColumnHeaders(); }
+void TSelectPanel::SetShowColumnHeader(bool value) { ListBox->SetShowColumnHeaders(value); }
+bool TSelectPanel::HideSelection() const { return ListBox->HideSelection(); }
+void TSelectPanel::SetHideSelection(bool value) { ListBox->SetHideSelection(value); }
+
+void TSelectPanel::SetColumnCaptions(const TStrings* value)
+{
+    columnCaptions_->Assign(value);
+    ListBox->Columns()->Clear();
+    for (int i = 0; i < columnCaptions_->Count(); ++i) ListBox->Columns()->Add()->SetCaption(columnCaptions_->Get(i));
+    ListBox->FitColumns();
+}
+
+// ---- The list ----
+
+bool TSelectPanel::IsRangeInput() const
+{
+    return style_ == sp_Range || (style_ == sp_UserChoice && chkChoice->Checked());
+}
+
+void TSelectPanel::RemoveDuplicates()
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < ListBox->Items()->Count(); ++i) texts.push_back(ListBox->Items()->Item(i)->Caption());
+    for (std::size_t index : NeighbourDuplicates(texts, checkDuplicate_)) ListBox->Items()->Delete(static_cast<int>(index));
+}
+
+void TSelectPanel::SortRows()
+{
+    const int column = sortColumn_;
+    const bool descending = sortDescending_;
+    ListBox->CustomSort([column, descending](TListItem* a, TListItem* b) {
+        return CompareSelectRows(RowOf(a), RowOf(b), column, descending);
+    });
+}
+
+void TSelectPanel::SortByColumn(int column)
+{
+    if (column == sortColumn_) {
+        sortDescending_ = !sortDescending_;
+    } else {
+        sortColumn_ = column;
+        sortDescending_ = false;
+    }
+    SortRows();
+}
+
+void TSelectPanel::ListColumnClick(TObject*, TListColumn* column)
+{
+    if (ShowColumnHeader()) SortByColumn(column->Index());
+}
+
+// ---- Buttons ----
+
+TForm* TSelectPanel::OwnerForm() const
+{
+    for (TComponent* owner = Owner(); owner; owner = owner->Owner())
+        if (auto* form = qobject_cast<TForm*>(owner)) return form;
+    return GetParentForm(this);
+}
+
+void TSelectPanel::OpenWinClick(TObject* sender)
+{
+    if (sender == btnBegin) OpenWindow(edBegin);
+    else if (sender == btnFinal) OpenWindow(edFinal);
+    else OpenWindow(ListBox);
+}
+
+void TSelectPanel::OpenWindow(TWinControl* target)
+{
+    if (target->CanFocus()) target->SetFocus();
+    if (TForm* form = OwnerForm())
+        SendMessage(form->Handle(), WM_KVLOOKUP, 0, reinterpret_cast<LPARAM>(target));
+    OnOpenWinClick(this, target);
+}
+
+void TSelectPanel::DeleteOneClick(TObject* sender)
+{
+    bool accept = true;
+    OnDeleteClick(sender, accept);
+    if (!accept) return;
+    for (int i = ListBox->Items()->Count(); i-- > 0;)
+        if (ListBox->Items()->Item(i)->Selected()) ListBox->Items()->Delete(i);
+}
+
+void TSelectPanel::ClearAllClick(TObject* sender)
+{
+    ListBox->ClearRows();
+    if (ListBox->CanFocus()) ListBox->SetFocus();
+    OnClearClick(sender);
+}
+
+// ---- Focus and leaving ----
+
+void TSelectPanel::SetFocus()
+{
+    TGroupBox::SetFocus();
+    if (!IsRangeInput() && ListBox->CanFocus()) ListBox->SetFocus();
+}
+
+void TSelectPanel::SetEnabled(bool value)
+{
+    TGroupBox::SetEnabled(value);
+    EnableTree(this, value);
+}
+
+void TSelectPanel::DoExit()
+{
+    ReorderRange();
+    OnExit(this);
+}
+
+void TSelectPanel::ReorderRange()
+{
+    std::string beginText = edBegin->Text(), finalText = edFinal->Text();
+    if (editMask_.empty() || editMask_[0] != '!') {
+        beginText = Trim(beginText);
+        finalText = Trim(finalText);
+    }
+    ReorderRangeEnds(beginText, finalText, rules_);
+    if (beginText != edBegin->Text()) edBegin->SetText(beginText);
+    if (finalText != edFinal->Text()) edFinal->SetText(finalText);
+}
+
+// ---- Saved value ----
+
+std::string TSelectPanel::SavedValue()
+{
+    const std::string separator(1, SelectPartSeparator);
+    std::string value = SelectStyleName(style_) + separator;
+    switch (style_) {
+    case sp_Range:
+        return value + edBegin->Text() + separator + edFinal->Text();
+    case sp_Discrete:
+        return value + WriteSelectRows(ListBox->Rows());
+    case sp_UserChoice:
+        if (UserChoice()) return value + "True" + separator + edBegin->Text() + separator + edFinal->Text();
+        return value + "False" + separator + WriteSelectRows(ListBox->Rows());
+    }
+    return value;
+}
+
+void TSelectPanel::FillRows(const std::string& part)
+{
+    const std::vector<TSelectRow> rows = ReadSelectRows(part);
+    ListBox->ClearRows();
+    for (const TSelectRow& row : rows)
+        if (!ListBox->AddRow(row)) throw Exception(ParseSavedValueError);
+}
+
+void TSelectPanel::ApplySavedValue(const std::string& value)
+{
+    const std::vector<std::string> parts = SplitSelectValue(value);
+    auto part = [&parts](std::size_t index) { return index < parts.size() ? parts[index] : std::string(); };
+    const auto style = SelectStyleFromName(parts[0]);
+    if (!style) return;
+    switch (*style) {
+    case sp_Range:
+        edBegin->SetText(part(1));
+        edFinal->SetText(part(2));
+        break;
+    case sp_Discrete:
+        FillRows(part(1));
+        break;
+    case sp_UserChoice:
+        SetUserChoice(part(1) == "True");
+        if (part(1) == "True") {
+            edBegin->SetText(part(2));
+            edFinal->SetText(part(3));
+        } else {
+            try {
+                FillRows(part(2));
+            } catch (const Exception&) {
+                // A user-choice value whose rows cannot be read leaves the list as it was.
+            }
+        }
+        break;
+    }
+}
+
+// ---- Event forwarding ----
+//
+//   click, double click   edBegin, edFinal, ListBox give themselves; pnlRange, pnlList, lblBegin,
+//                         lblFinal (and chkChoice for double clicks) give the panel
+//   mouse down/move/up    every child, as for clicks; with the panel as Sender the
+//                         coordinates are the panel's
+//   key down/up/press     chkChoice, edBegin, edFinal, ListBox give themselves
+//   list select, change, changing   ListBox, to OnItemSelect (with the row's index),
+//                         OnItemChange, OnItemChanging
+
+TControl* TSelectPanel::ChildSender(TObject* sender)
+{
+    if (sender == edBegin || sender == edFinal || sender == ListBox) return static_cast<TControl*>(sender);
+    return this;
+}
+
+TPoint TSelectPanel::ToPanel(TObject* sender, int x, int y) const
+{
+    for (auto* control = qobject_cast<TControl*>(sender); control && control != this; control = control->Parent()) {
+        x += control->Left();
+        y += control->Top();
+    }
+    return {x, y};
+}
+
+void TSelectPanel::ChildClick(TObject* sender) { OnClick(ChildSender(sender)); }
+void TSelectPanel::ChildDblClick(TObject* sender) { OnDblClick(ChildSender(sender)); }
+
+void TSelectPanel::ChildMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)
+{
+    TControl* target = ChildSender(sender);
+    const TPoint p = target == this ? ToPanel(sender, x, y) : TPoint{x, y};
+    OnMouseDown(target, button, shift, p.X, p.Y);
+}
+
+void TSelectPanel::ChildMouseMove(TObject* sender, TShiftState shift, int x, int y)
+{
+    TControl* target = ChildSender(sender);
+    const TPoint p = target == this ? ToPanel(sender, x, y) : TPoint{x, y};
+    OnMouseMove(target, shift, p.X, p.Y);
+}
+
+void TSelectPanel::ChildMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)
+{
+    TControl* target = ChildSender(sender);
+    const TPoint p = target == this ? ToPanel(sender, x, y) : TPoint{x, y};
+    OnMouseUp(target, button, shift, p.X, p.Y);
+}
+
+void TSelectPanel::ChildKeyDown(TObject* sender, uint16_t& key, TShiftState shift) { OnKeyDown(sender, key, shift); }
+void TSelectPanel::ChildKeyUp(TObject* sender, uint16_t& key, TShiftState shift) { OnKeyUp(sender, key, shift); }
+void TSelectPanel::ChildKeyPress(TObject* sender, char& key) { OnKeyPress(sender, key); }
+
+void TSelectPanel::ListSelectItem(TObject* sender, TListItem* item, bool selected)
+{
+    OnItemSelect(sender, item, item ? item->Index() : -1, selected);
+}
+
+void TSelectPanel::ListChange(TObject* sender, TListItem* item, TItemChange change)
+{
+    OnItemChange(sender, item, change);
+}
+
+void TSelectPanel::ListChanging(TObject* sender, TListItem* item, TItemChange change, bool& allowChange)
+{
+    OnItemChanging(sender, item, change, allowChange);
+}
+
+namespace {
+const bool registered = [] {
+    RegisterClass<TSelectPanel>();
+    RegisterClass<TSelectEdit>();
+    return true;
+}();
+} // namespace
 
 } // namespace kv

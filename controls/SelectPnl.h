@@ -8,6 +8,15 @@
 // the range ends when the user leaves the panel, the reading of dates for it, the saved value
 // the plan store keeps, the row comparison of the sorted list, the neighbour duplicates and the
 // arithmetic of the layout. The panel itself follows.
+#include "controls/BtChkBox.h"
+#include "controls/F2Button.h"
+#include "controls/GSpdBtn.h"
+#include "platform/os/DateTime.h"
+#include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Mask.h"
+#include "platform/ui/StdCtrls.h"
+
 #include <QObject>
 
 #include <cstddef>
@@ -15,8 +24,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/os/DateTime.h"
 
 namespace kv {
 
@@ -184,4 +191,302 @@ TListLayout ListAreaLayout(int areaWidth, int areaHeight, int listLeft, int open
                            int openHeight, int deleteWidth, int deleteHeight, int clearWidth,
                            int clearHeight);
 
+// ---- The panel ----
+
+class TSelectPanel;
+
+using TStyleChangingEvent = TEvent<TObject*, TSelectStyle, TSelectStyle&, bool&>;
+using TStyleChangeEvent = TEvent<TObject*, TSelectStyle, TSelectStyle>;
+/// Sender and var Accept: the same type as the close-query event, whose type name it reads as.
+using TDeleteClickEvent = TEvent<TObject*, bool&>;
+using TOpenWinClickEvent = TEvent<TSelectPanel*, TWinControl*>;
+using TListViewSelectItemEvent = TEvent<TObject*, TListItem*, int, bool>;
+/// The list view's own change events; their type names read as the list view's.
+using TListViewDataChangeEvent = TLVChangeEvent;
+using TListViewDataChangingEvent = TLVChangingEvent;
+
+/// A range edit of the panel: a masked edit whose change notification can be suppressed.
+class TSelectEdit : public TMaskEdit {
+    Q_OBJECT
+public:
+    explicit TSelectEdit(TComponent* AOwner);
+    /// While true, changes of the text do not fire OnChange.
+    bool SuppressChange = false;
+
+protected:
+    void Change() override;
+};
+
+/// The panel's list: a report-style list view of rows, each a text and its sub-values.
+class TSelectListView : public TListView {
+    Q_OBJECT
+public:
+    /// A list belonging to panel (which also owns it).
+    explicit TSelectListView(TSelectPanel* panel);
+
+    /// Adds one row (value 0 the row text, the others its sub-values): adds the columns
+    /// "Data<n>" it lacks, gives every row as many sub-values as the longest, keeps the panel's
+    /// order, removes the panel's duplicates and fits the columns when ColumnsAutoSize is set.
+    /// False, with nothing shown, when anything failed.
+    bool AddRow(const std::vector<std::string>& values);
+    /// Deletes all rows.
+    void ClearRows();
+    /// The rows in list order.
+    std::vector<TSelectRow> Rows();
+    /// Whether the columns fit their texts after each added row.
+    bool ColumnsAutoSize() const { return columnsAutoSize_; }
+    void SetColumnsAutoSize(bool value) { columnsAutoSize_ = value; }
+    /// Sets every column's width to the width of "W" in the list's font times the length of
+    /// the longest text of the column, its caption included.
+    void FitColumns();
+
+protected:
+    /// A left press first moves the focus to the list and goes on only if the list has it then.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    TSelectPanel* panel_;
+    bool columnsAutoSize_ = true;
+};
+
+/// The selection panel (see the top of this header).
+class TSelectPanel : public TGroupBox {
+    Q_OBJECT
+    Q_PROPERTY(kv::TSelectStyle Style READ Style WRITE SetStyle)
+    Q_PROPERTY(bool UserChoice READ UserChoice WRITE SetUserChoice)
+    Q_PROPERTY(std::string HintWord READ HintWord WRITE SetHintWord)
+    Q_PROPERTY(kv::TStrings* BeginWords READ BeginWords WRITE SetBeginWords)
+    Q_PROPERTY(kv::TStrings* FinalWords READ FinalWords WRITE SetFinalWords)
+    Q_PROPERTY(kv::TStrings* ChildHints READ ChildHints WRITE SetChildHints)
+    Q_PROPERTY(kv::TValueType ValueType READ ValueType WRITE SetValueType)
+    Q_PROPERTY(kv::TDateType DateType READ DateType WRITE SetDateType)
+    Q_PROPERTY(std::string DateSign READ DateSign WRITE SetDateSign)
+    Q_PROPERTY(bool AutoChangeDateSite READ AutoChangeDateSite WRITE SetAutoChangeDateSite)
+    Q_PROPERTY(std::string Discard READ Discard WRITE SetDiscard)
+    Q_PROPERTY(bool UseDiscard READ UseDiscard WRITE SetUseDiscard)
+    Q_PROPERTY(std::string EditMask READ EditMask WRITE SetEditMask)
+    Q_PROPERTY(bool CanOpenWin READ CanOpenWin WRITE SetCanOpenWin)
+    Q_PROPERTY(int GlyphIndex READ GlyphIndex WRITE SetGlyphIndex)
+    Q_PROPERTY(bool UseVertical READ UseVertical WRITE SetUseVertical)
+    Q_PROPERTY(int OtherWidth READ OtherWidth WRITE SetOtherWidth)
+    Q_PROPERTY(int OtherHeight READ OtherHeight WRITE SetOtherHeight)
+    Q_PROPERTY(bool SortListBox READ SortListBox WRITE SetSortListBox)
+    Q_PROPERTY(kv::TCheckDuplicate CheckDuplicate READ CheckDuplicate WRITE SetCheckDuplicate)
+    Q_PROPERTY(kv::TListItems* Items READ Items WRITE SetItems)
+    Q_PROPERTY(kv::TListColumns* Columns READ Columns WRITE SetColumns)
+    Q_PROPERTY(kv::TStrings* ColumnCaptions READ ColumnCaptions WRITE SetColumnCaptions)
+    Q_PROPERTY(bool ColumnsAutoSize READ ColumnsAutoSize WRITE SetColumnsAutoSize)
+    Q_PROPERTY(bool ShowColumnHeader READ ShowColumnHeader WRITE SetShowColumnHeader)
+    Q_PROPERTY(bool HideSelection READ HideSelection WRITE SetHideSelection)
+    Q_PROPERTY(kv::TNotifyEvent OnTypeClick MEMBER OnTypeClick)
+    Q_PROPERTY(kv::TStyleChangingEvent OnStyleChanging MEMBER OnStyleChanging)
+    Q_PROPERTY(kv::TStyleChangeEvent OnStyleChange MEMBER OnStyleChange)
+    Q_PROPERTY(kv::TOpenWinClickEvent OnOpenWinClick MEMBER OnOpenWinClick)
+    Q_PROPERTY(kv::TDeleteClickEvent OnDeleteClick MEMBER OnDeleteClick)
+    Q_PROPERTY(kv::TNotifyEvent OnClearClick MEMBER OnClearClick)
+    Q_PROPERTY(kv::TListViewSelectItemEvent OnItemSelect MEMBER OnItemSelect)
+    Q_PROPERTY(kv::TListViewDataChangeEvent OnItemChange MEMBER OnItemChange)
+    Q_PROPERTY(kv::TListViewDataChangingEvent OnItemChanging MEMBER OnItemChanging)
+public:
+    /// A 353 x 45 range panel with its children and the defaults of its properties.
+    explicit TSelectPanel(TComponent* AOwner);
+    ~TSelectPanel() override;
+
+    TSelectStyle Style() const { return style_; }
+    /// Changes the style (OnStyleChanging may alter or refuse it), swapping the sizes when the
+    /// change goes to or from sp_Range side by side, and fires OnStyleChange.
+    void SetStyle(TSelectStyle value);
+    /// In sp_UserChoice: true for the range area, false for the list; mirrors chkChoice.
+    bool UserChoice() const;
+    /// Sets chkChoice and shows the chosen area, firing OnTypeClick; ignored in other styles.
+    void SetUserChoice(bool value);
+    std::string HintWord() const { return hintWord_; }
+    void SetHintWord(const std::string& value);
+    TStrings* BeginWords() const { return beginWords_.get(); }
+    /// Keeps the first two entries; an empty list only empties the stored words.
+    void SetBeginWords(const TStrings* value);
+    TStrings* FinalWords() const { return finalWords_.get(); }
+    void SetFinalWords(const TStrings* value);
+    TStrings* ChildHints() const { return childHints_.get(); }
+    /// Copies the hints to the children, slot by slot.
+    void SetChildHints(const TStrings* value);
+    TValueType ValueType() const { return rules_.ValueType; }
+    void SetValueType(TValueType value) { rules_.ValueType = value; }
+    TDateType DateType() const { return rules_.DateType; }
+    void SetDateType(TDateType value) { rules_.DateType = value; }
+    std::string DateSign() const { return rules_.DateSign; }
+    void SetDateSign(const std::string& value) { rules_.DateSign = value; }
+    bool AutoChangeDateSite() const { return rules_.AutoChangeDateSite; }
+    void SetAutoChangeDateSite(bool value) { rules_.AutoChangeDateSite = value; }
+    std::string Discard() const { return rules_.Discard; }
+    void SetDiscard(const std::string& value) { rules_.Discard = value; }
+    bool UseDiscard() const { return rules_.UseDiscard; }
+    void SetUseDiscard(bool value) { rules_.UseDiscard = value; }
+    std::string EditMask() const { return editMask_; }
+    /// Applies the mask to both edits, keeping the begin text, and records what the begin edit
+    /// shows when empty under it.
+    void SetEditMask(const std::string& value);
+    /// What edBegin shows when empty under the current mask; empty without a mask.
+    std::string EmptyMaskText() const { return rules_.EmptyMaskText; }
+    bool CanOpenWin() const { return canOpenWin_; }
+    void SetCanOpenWin(bool value);
+    int GlyphIndex() const { return glyphIndex_; }
+    /// Sets the glyph of the three open-window buttons; on failure they show glyph 0 and the
+    /// index keeps its old value.
+    void SetGlyphIndex(int value);
+    bool UseVertical() const { return useVertical_; }
+    /// In sp_Range only: begin above final; swaps the sizes as a style change does.
+    void SetUseVertical(bool value);
+    int OtherWidth() const { return otherWidth_; }
+    void SetOtherWidth(int value) { otherWidth_ = value; }
+    int OtherHeight() const { return otherHeight_; }
+    void SetOtherHeight(int value) { otherHeight_ = value; }
+    bool SortListBox() const { return sortListBox_; }
+    /// True sorts the list now and after every added row.
+    void SetSortListBox(bool value);
+    TCheckDuplicate CheckDuplicate() const { return checkDuplicate_; }
+    /// Anything but cd_None also sets SortListBox; applied at once to a shown list.
+    void SetCheckDuplicate(TCheckDuplicate value);
+    TListItems* Items() const;
+    void SetItems(const TListItems* value);
+    TListColumns* Columns() const;
+    void SetColumns(const TListColumns* value);
+    TStrings* ColumnCaptions() const { return columnCaptions_.get(); }
+    /// Replaces all columns by one per caption, each sized to its texts.
+    void SetColumnCaptions(const TStrings* value);
+    bool ColumnsAutoSize() const;
+    void SetColumnsAutoSize(bool value);
+    bool ShowColumnHeader() const;
+    void SetShowColumnHeader(bool value);
+    bool HideSelection() const;
+    void SetHideSelection(bool value);
+
+    /// Whether the range area is in use: sp_Range, or sp_UserChoice with chkChoice checked.
+    bool IsRangeInput() const;
+    /// Deletes, from the last row up, each row whose text repeats the row before it (by
+    /// CheckDuplicate; nothing under cd_None).
+    void RemoveDuplicates();
+    /// Sorts the list by column (0 the row text, k the k-th sub-value): the column it is sorted
+    /// by reverses the direction, another sorts ascending. A column-header click does this.
+    void SortByColumn(int column);
+    /// The column the list is sorted by and whether descending.
+    int SortColumn() const { return sortColumn_; }
+    bool SortDescending() const { return sortDescending_; }
+
+    /// The panel's value for a saved plan: the style name, ETX, then the range texts or rows.
+    std::string SavedValue();
+    /// Puts a saved value into the panel (its own Style stands). Raises Exception
+    /// "parse spSaveValue error" for sp_Discrete rows that cannot be read, leaving the list as
+    /// it was; a value whose first part is no style name is skipped.
+    void ApplySavedValue(const std::string& value);
+
+    /// Focuses the panel, then the list when the range is not in use.
+    void SetFocus() override;
+    /// Sets Enabled of the panel and of every child and grandchild.
+    void SetEnabled(bool value) override;
+
+    TBitCheckBox* chkChoice = nullptr;
+    TPanel* pnlRange = nullptr;
+    TLabel* lblBegin = nullptr;
+    TSelectEdit* edBegin = nullptr;
+    TF2Button* btnBegin = nullptr;
+    TLabel* lblFinal = nullptr;
+    TSelectEdit* edFinal = nullptr;
+    TF2Button* btnFinal = nullptr;
+    TPanel* pnlList = nullptr;
+    TSelectListView* ListBox = nullptr;
+    TF2Button* btnOpenWin = nullptr;
+    TGSpeedButton* btnDeleteOne = nullptr;
+    TGSpeedButton* btnClearAll = nullptr;
+
+    TNotifyEvent OnTypeClick;
+    TStyleChangingEvent OnStyleChanging;
+    TStyleChangeEvent OnStyleChange;
+    TOpenWinClickEvent OnOpenWinClick;
+    TDeleteClickEvent OnDeleteClick;
+    TNotifyEvent OnClearClick;
+    TListViewSelectItemEvent OnItemSelect;
+    TListViewDataChangeEvent OnItemChange;
+    TListViewDataChangingEvent OnItemChanging;
+
+protected:
+    void Loaded() override;
+    void BoundsChanged() override;
+    void FontChanged() override;
+    /// Leaving the panel: trims and reorders the range ends, then fires OnExit.
+    void DoExit() override;
+
+private:
+    friend class TSelectListView;
+    void CreateChildren();
+    void WireChildEvents();
+    bool Reading() const;
+
+    void LayOut();
+    void SizeCheckBox();
+    void PlaceUnderCaption(TControl* front, TControl* other);
+    void PlaceBelowCheckBox();
+    void LayOutRangeSideBySide();
+    void LayOutRangeStacked();
+    void LayOutRange(bool stacked);
+    void LayOutList();
+    void ApplyVisibility();
+    void SwapSizes();
+    void ShowWords();
+    void CopyChildHints();
+    void ChoiceChanged();
+    void SortRows();
+    void ReorderRange();
+    void FillRows(const std::string& part);
+    TForm* OwnerForm() const;
+    void OpenWindow(TWinControl* target);
+    TControl* ChildSender(TObject* sender);
+    TPoint ToPanel(TObject* sender, int x, int y) const;
+
+    // Handlers of the children's events.
+    void WordsChanged(TObject* sender);
+    void ChildHintsChanged(TObject* sender);
+    void ChoiceClick(TObject* sender);
+    void OpenWinClick(TObject* sender);
+    void DeleteOneClick(TObject* sender);
+    void ClearAllClick(TObject* sender);
+    void ListColumnClick(TObject* sender, TListColumn* column);
+    void ChildClick(TObject* sender);
+    void ChildDblClick(TObject* sender);
+    void ChildMouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void ChildMouseMove(TObject* sender, TShiftState shift, int x, int y);
+    void ChildMouseUp(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
+    void ChildKeyDown(TObject* sender, uint16_t& key, TShiftState shift);
+    void ChildKeyUp(TObject* sender, uint16_t& key, TShiftState shift);
+    void ChildKeyPress(TObject* sender, char& key);
+    void ListSelectItem(TObject* sender, TListItem* item, bool selected);
+    void ListChange(TObject* sender, TListItem* item, TItemChange change);
+    void ListChanging(TObject* sender, TListItem* item, TItemChange change, bool& allowChange);
+
+
+    TSelectStyle style_ = sp_Range;
+    std::string hintWord_ = "区间选择";
+    std::unique_ptr<TStringList> beginWords_;
+    std::unique_ptr<TStringList> finalWords_;
+    std::unique_ptr<TStringList> childHints_;
+    std::unique_ptr<TStringList> columnCaptions_;
+    TRangeOrderRules rules_;
+    std::string editMask_;
+    bool canOpenWin_ = true;
+    int glyphIndex_ = 8;
+    bool useVertical_ = false;
+    int otherWidth_ = 200;
+    int otherHeight_ = 105;
+    bool sortListBox_ = false;
+    TCheckDuplicate checkDuplicate_ = cd_None;
+    int sortColumn_ = 0;
+    bool sortDescending_ = false;
+    bool settingWords_ = false;
+};
+
 } // namespace kv
+
+KV_DECLARE_EVENT(kv::TStyleChangingEvent)
+KV_DECLARE_EVENT(kv::TStyleChangeEvent)
+KV_DECLARE_EVENT(kv::TOpenWinClickEvent)
+KV_DECLARE_EVENT(kv::TListViewSelectItemEvent)
