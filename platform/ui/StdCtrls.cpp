@@ -758,6 +758,10 @@ void TCustomComboBox::SetItems(const TStrings* value)
 
 void TCustomComboBox::SetItemIndex(int value)
 {
+    if (loading(*this)) {
+        readItemIndex_ = value;
+        return;
+    }
     if (value < -1 || value >= items_->Count())
         value = -1;
     itemIndex_ = value;
@@ -767,6 +771,10 @@ void TCustomComboBox::SetItemIndex(int value)
 
 void TCustomComboBox::SetText(const std::string& value)
 {
+    if (loading(*this)) {
+        readText_ = value;
+        return;
+    }
     if (!Editable()) {
         const int index = items_->IndexOf(value);
         if (index >= 0)
@@ -880,6 +888,14 @@ void TCustomComboBox::PeerCreated()
     if (QLineEdit* edit = combo->lineEdit())
         edit->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
     PushItemsToPeer();
+}
+
+void TCustomComboBox::Loaded()
+{
+    TWinControl::Loaded();
+    SetItemIndex(readItemIndex_);
+    if (!readText_.empty() && (Editable() || itemIndex_ < 0))
+        SetText(readText_);
 }
 
 bool TCustomComboBox::WantsKey(uint16_t key, TShiftState) const

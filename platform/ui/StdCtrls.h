@@ -362,10 +362,11 @@ protected:
     QWidget* CreatePeer(QWidget* parentWidget) override;
     void PeerCreated() override;
     bool WantsKey(uint16_t key, TShiftState shift) const override;
+    /// Applies the ItemIndex or Text read before the items (descriptions store them first).
+    void Loaded() override;
 
 private:
     void ItemsChanged();
-    void RebuildPeer();
     void PushItemsToPeer();
     void PushSelectionToPeer();
     bool Editable() const { return style_ == csDropDown || style_ == csSimple; }
@@ -374,6 +375,8 @@ private:
     TComboBoxStyle style_ = csDropDown;
     std::unique_ptr<TItemStrings> items_;
     int itemIndex_ = -1;
+    int readItemIndex_ = -1;
+    std::string readText_;
     int dropDownCount_ = 8;
     int itemHeight_ = 16;
     int maxLength_ = 0;

@@ -39,11 +39,11 @@ inherited frmCostChild: TfrmCostChild
       Top = 52
       Width = 145
       Style = csDropDownList
+      ItemIndex = 1
       Items.Strings = (
         '甲类'
         '乙类'
         '丙类')
-      ItemIndex = 1
       TabOrder = 2
       OnChange = cboStyleChange
     end
