@@ -119,6 +119,8 @@ void TControl::SetParent(TWinControl* value)
     parent_->InsertControl(this);
     if (parentFont_)
         FollowParentFont();
+    if (parentColor_)
+        FollowParentColor();
     if (parent_->HasPeer()) {
         if (HasPeer()) {
             PeerUpdate update(*this);
@@ -203,9 +205,25 @@ void TControl::SetEnabled(bool value)
 
 void TControl::SetColor(TColor value)
 {
+    parentColor_ = false;
     if (value == color_)
         return;
     color_ = value;
+    ApplyColorToPeer();
+    ColorChanged();
+}
+
+void TControl::SetParentColor(bool value)
+{
+    parentColor_ = value;
+    FollowParentColor();
+}
+
+void TControl::FollowParentColor()
+{
+    if (!parentColor_ || !parent_ || parent_->Color() == color_)
+        return;
+    color_ = parent_->Color();
     ApplyColorToPeer();
     ColorChanged();
 }
@@ -223,6 +241,8 @@ void TControl::SetParentFont(bool value)
     parentFont_ = value;
     if (parentFont_)
         FollowParentFont();
+    if (parentColor_)
+        FollowParentColor();
 }
 
 void TControl::FollowParentFont()
@@ -859,6 +879,13 @@ void TWinControl::BoundsChanged()
 {
     TControl::BoundsChanged();
     Realign();
+}
+
+void TWinControl::ColorChanged()
+{
+    TControl::ColorChanged();
+    for (TControl* child : controls_)
+        child->FollowParentColor();
 }
 
 void TWinControl::FontChanged()

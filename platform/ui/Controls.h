@@ -99,6 +99,7 @@ class TControl : public TComponent {
     Q_PROPERTY(bool Visible READ Visible WRITE SetVisible)
     Q_PROPERTY(bool Enabled READ Enabled WRITE SetEnabled)
     Q_PROPERTY(kv::TColor Color READ Color WRITE SetColor)
+    Q_PROPERTY(bool ParentColor READ ParentColor WRITE SetParentColor)
     Q_PROPERTY(kv::TFont* Font READ Font WRITE SetFont)
     Q_PROPERTY(bool ParentFont READ ParentFont WRITE SetParentFont)
     Q_PROPERTY(std::string Hint READ Hint WRITE SetHint)
@@ -153,7 +154,12 @@ public:
     virtual void SetEnabled(bool value);
 
     TColor Color() const { return color_; }
+    /// Sets the colour; ParentColor becomes false.
     void SetColor(TColor value);
+    /// While true the colour follows the parent's (the default, except for edits and lists,
+    /// which set their own window colour).
+    bool ParentColor() const { return parentColor_; }
+    void SetParentColor(bool value);
     /// The control's font; assigning copies the values.
     TFont* Font() const { return font_.get(); }
     void SetFont(const TFont* value);
@@ -255,8 +261,9 @@ protected:
     virtual void FontChanged();
     virtual void ColorChanged();
     virtual void TextChanged();
-    /// Copies the parent's font while ParentFont is true.
+    /// Copies the parent's font (colour) while ParentFont (ParentColor) is true.
     void FollowParentFont();
+    void FollowParentColor();
 
     /// Fires OnClick; user clicks and Click() of buttons come here.
     virtual void Click();
@@ -289,6 +296,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     TColor color_ = clBtnFace;
+    bool parentColor_ = true;
     std::unique_ptr<TFont> font_;
     bool parentFont_ = true;
     bool followingParentFont_ = false;
@@ -397,6 +405,7 @@ protected:
     void PeerCreated() override;
     void BoundsChanged() override;
     void FontChanged() override;
+    void ColorChanged() override;
     void Loaded() override;
     /// The top control (a form) hears of a control leaving its tree and of a focus request
     /// from inside it.

@@ -216,6 +216,25 @@ TEST_F(ControlTest, FontFollowsTheParentUntilSetItself)
     EXPECT_EQ(edit->Font()->Height(), -9);
 }
 
+TEST_F(ControlTest, ColourFollowsTheParentUntilSetItself)
+{
+    auto* box = Add<TGroupBox>(form_, "box");
+    auto* label = Add<TLabel>(box, "label");
+    auto* edit = Add<TEdit>(box, "edit");
+    form_->SetColor(clInfoBk);
+    EXPECT_EQ(box->Color(), clInfoBk);
+    EXPECT_EQ(label->Color(), clInfoBk);
+    EXPECT_EQ(edit->Color(), clWindow);
+    EXPECT_FALSE(edit->ParentColor());
+    label->SetColor(clRed);
+    EXPECT_FALSE(label->ParentColor());
+    box->SetColor(clYellow);
+    EXPECT_EQ(label->Color(), clRed);
+    label->SetParentColor(true);
+    EXPECT_EQ(label->Color(), clYellow);
+    EXPECT_EQ(label->Peer()->palette().color(label->Peer()->backgroundRole()), QColor(Qt::yellow));
+}
+
 TEST_F(ControlTest, PeerFontHasTheFaceThenTheChineseFallback)
 {
     auto* edit = Add<TEdit>(form_, "edit");
