@@ -193,3 +193,21 @@ TEST_F(DialogTest, LongTextWrapsAndTheFormFitsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DialogTest, ShowExceptionShowsTheMessageInAnErrorBox)
+{
+    std::string text;
+    bool icon = false;
+    Application->SetModalHook([&](TForm& shown) {
+        text = qobject_cast<TLabel*>(shown.FindComponent("Message"))->Caption();
+        icon = shown.FindComponent("Image") != nullptr;
+        return mrNone;
+    });
+    Application->ShowException(EInvalidOperation("无法连接报表服务器"));
+    EXPECT_EQ(text, "无法连接报表服务器");
+    EXPECT_TRUE(icon);
+}
+
+} // namespace

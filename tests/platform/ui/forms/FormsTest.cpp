@@ -603,3 +603,19 @@ TEST_F(FormTest, ActivationFiresOnActivate)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormTest, BringToFrontAndActivateActivatesAnotherForm)
+{
+    auto* first = Make<TfrmCostBase>();
+    ShowActive(first);
+    TFormPtr second(Create<TForm>(nullptr));
+    second->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(second->Peer()));
+    first->BringToFrontAndActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(first->Peer()));
+    EXPECT_EQ(Screen->ActiveForm(), first);
+}
+
+} // namespace
