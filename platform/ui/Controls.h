@@ -14,7 +14,7 @@
 //   children's, and a control given a parent that has one makes its own. Code that only changes
 //   a property must therefore write to the peer only when HasPeer() is true.
 // * Writing to the peer. Every write from the model to the peer goes inside a PeerUpdate scope:
-//       void TEdit::SetReadOnly(bool value) {
+//       void TCustomEdit::SetReadOnly(bool value) {
 //           readOnly_ = value;
 //           if (!HasPeer()) return;
 //           PeerUpdate update(*this);
@@ -23,10 +23,13 @@
 //   PeerUpdate blocks the peer's signals and tells the control's event filter to ignore what the
 //   peer reports meanwhile, so a change made in code never comes back as a user action.
 // * Deciding which events fire. The model decides, once, where the value changes: TEdit's
-//   TextChanged calls Change() (OnChange), TComboBox::SetItemIndex calls nothing. User actions arrive through the
-//   peer's signals (connected in CreatePeer, never blocked for the user) and through the event
-//   filter (mouse, focus, resize); their handlers update the model's copy of the value, then fire
-//   the events. The events table of tests/platform/ui/stdctrls pins these decisions per control.
+//   TextChanged calls Change() (OnChange), TComboBox::SetItemIndex calls nothing. User actions
+//   arrive through the peer's signals (connected in CreatePeer; handlers return at once while
+//   UpdatingPeer()) and through the event filter (mouse; forms also resize, move, close);
+//   their handlers update the model's copy of the value, then fire the events. Focus moves fire
+//   OnEnter/OnExit through the form, keys OnKeyDown/OnKeyPress/OnKeyUp through the application's
+//   filter. Nothing fires while the control is read from a description (csLoading). The events
+//   table of tests/platform/ui/stdctrls pins these decisions per control.
 // * Other hooks: BoundsChanged, VisibleChanged, EnabledChanged, FontChanged, ColorChanged,
 //   TextChanged (after the property changed), PeerEvent (peer events the base does not handle),
 //   WndProc (messages; call the inherited one for those you do not handle), Paint (for
