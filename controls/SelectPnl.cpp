@@ -365,6 +365,14 @@ void SetChildBounds(TControl* control, const TChildBounds& b)
     control->SetBounds(b.Left, b.Top, b.Width, b.Height);
 }
 
+/// The label text of a words list: the entry asked for, else the first (the words may be one),
+/// else nothing.
+std::string WordOf(const TStrings& words, int entry)
+{
+    if (words.Count() > entry) return words.Get(entry);
+    return words.Count() > 0 ? words.Get(0) : std::string();
+}
+
 TSelectRow RowOf(const TListItem* item)
 {
     TSelectRow row{item->Caption()};
@@ -663,8 +671,8 @@ void TSelectPanel::LayOutRange(bool stacked)
 {
     const int entry = stacked ? 1 : 0;
     // Both captions first: the widths of both labels enter the arithmetic.
-    lblBegin->SetCaption(beginWords_->Count() > entry ? beginWords_->Get(entry) : std::string());
-    lblFinal->SetCaption(finalWords_->Count() > entry ? finalWords_->Get(entry) : std::string());
+    lblBegin->SetCaption(WordOf(*beginWords_, entry));
+    lblFinal->SetCaption(WordOf(*finalWords_, entry));
     TRangeLayoutInput in;
     in.Width = pnlRange->Width();
     in.Height = pnlRange->Height();
@@ -813,11 +821,8 @@ void TSelectPanel::SetFinalWords(const TStrings* value)
 void TSelectPanel::ShowWords()
 {
     const int entry = style_ == sp_UserChoice ? 1 : 0;
-    auto word = [entry](const TStrings& words) {
-        return words.Count() > entry ? words.Get(entry) : words.Count() > 0 ? words.Get(0) : std::string();
-    };
-    lblBegin->SetCaption(word(*beginWords_));
-    lblFinal->SetCaption(word(*finalWords_));
+    lblBegin->SetCaption(WordOf(*beginWords_, entry));
+    lblFinal->SetCaption(WordOf(*finalWords_, entry));
     LayOut();
 }
 

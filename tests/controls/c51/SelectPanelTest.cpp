@@ -5,6 +5,8 @@
 #include "controls/SelectPnl.h"
 
 #include "platform/os/Exception.h"
+#include "platform/os/StrUtils.h"
+#include "platform/ui/FormReader.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/TypInfo.h"
@@ -15,6 +17,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -609,6 +612,129 @@ TEST_F(SelectPanelTest, MadeByClassNameAndReachedByPropertyName)
     SetPropValue(panel, "ValueType", "vt_Date");
     EXPECT_EQ(panel->ValueType(), vt_Date);
     EXPECT_EQ(GetPropValue(panel, "CheckDuplicate"), "cd_None");
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+constexpr const char* PanelsDescription = R"(object frmPanels: TForm
+  Width = 640
+  Height = 400
+  object sp03: TSelectPanel
+    Left = 8
+    Top = 8
+    Width = 260
+    Height = 110
+    Caption = '料号'
+    Style = sp_UserChoice
+    UserChoice = False
+    OtherWidth = 353
+    OtherHeight = 45
+    BeginWords.Strings = (
+      '从'
+      '自')
+    ChildHints.Strings = (
+      '输入方式'
+      '起始料号')
+    CheckDuplicate = cd_CheckCase
+  end
+  object sp01: TSelectPanel
+    Left = 8
+    Top = 130
+    Width = 260
+    Height = 55
+    Style = sp_Discrete
+  end
+end
+)";
+
+TEST(SelectPanelDescription, ReadsStyleFirstAndSwapsNoSizes)
+{
+    QPointer<TForm> form = new TForm(nullptr);
+    TFormReader reader(form);
+    reader.Read(PanelsDescription, "panels.dfm");
+    reader.Finish();
+    auto* choice = qobject_cast<TSelectPanel*>(form->FindComponent("sp03"));
+    auto* list = qobject_cast<TSelectPanel*>(form->FindComponent("sp01"));
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(choice->Style(), sp_UserChoice);
+    EXPECT_FALSE(choice->UserChoice());
+    EXPECT_TRUE(choice->pnlList->Visible());
+    EXPECT_FALSE(choice->pnlRange->Visible());
+    EXPECT_TRUE(choice->chkChoice->Visible());
+    EXPECT_EQ(choice->Width(), 260) << "the stored size stands";
+    EXPECT_EQ(choice->Height(), 110);
+    EXPECT_EQ(choice->OtherWidth(), 353);
+    EXPECT_EQ(choice->lblBegin->Caption(), "自") << "the user-choice layout shows entry 1";
+    EXPECT_EQ(choice->chkChoice->Hint(), "输入方式");
+    EXPECT_EQ(choice->edBegin->Hint(), "起始料号");
+    EXPECT_EQ(choice->btnBegin->Hint(), "") << "slots the description leaves out";
+    EXPECT_TRUE(choice->SortListBox());
+    EXPECT_EQ(list->Style(), sp_Discrete);
+    EXPECT_EQ(list->Width(), 260);
+    EXPECT_EQ(list->Height(), 55);
+    EXPECT_TRUE(list->pnlList->Visible());
+    form->Free();
+}
+
+class SelectPanelWordsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form_ = new TForm(nullptr);
+        panel_ = new TSelectPanel(form_);
+        panel_->SetParent(form_);
+    }
+    void TearDown() override
+    {
+        if (form_) form_->Free();
+    }
+    static std::unique_ptr<TStringList> Words(std::initializer_list<const char*> words)
+    {
+        auto list = std::make_unique<TStringList>();
+        for (const char* word : words) list->Add(word);
+        return list;
+    }
+    QPointer<TForm> form_;
+    TSelectPanel* panel_ = nullptr;
+};
+
+TEST_F(SelectPanelWordsTest, BeginAndFinalWords)
+{
+    panel_->SetBeginWords(Words({"自", "从", "多余"}).get());
+    EXPECT_EQ(panel_->BeginWords()->Count(), 2) << "only two entries are kept";
+    EXPECT_EQ(panel_->lblBegin->Caption(), "自");
+    const int oneWordEdit = panel_->edBegin->Left();
+
+    panel_->SetBeginWords(Words({"起始日期"}).get());
+    EXPECT_EQ(panel_->BeginWords()->Count(), 1);
+    EXPECT_EQ(panel_->lblBegin->Caption(), "起始日期");
+    EXPECT_GT(panel_->edBegin->Left(), oneWordEdit) << "the side-by-side layout works with one entry";
+
+    panel_->SetFinalWords(Words({}).get());
+    EXPECT_EQ(panel_->FinalWords()->Count(), 0);
+    EXPECT_EQ(panel_->lblFinal->Caption(), "止") << "an empty list changes nothing else";
+
+    panel_->SetStyle(sp_UserChoice);
+    panel_->FinalWords()->Add("迄");
+    panel_->FinalWords()->Add("到");
+    EXPECT_EQ(panel_->lblFinal->Caption(), "到") << "editing in place lays out at two entries";
+    EXPECT_EQ(panel_->lblBegin->Caption(), "起始日期") << "a missing entry 1 shows entry 0";
+}
+
+TEST_F(SelectPanelWordsTest, EmptyMaskTextOfADateMask)
+{
+    panel_->SetEditMask("!9999/99/99;1;_");
+    EXPECT_EQ(panel_->EmptyMaskText(), panel_->edBegin->Text());
+    EXPECT_EQ(Trim(panel_->EmptyMaskText()), "/  /");
+    panel_->edBegin->SetText("2024/01/05");
+    panel_->SetEditMask("!9999/99/99;1;_");
+    EXPECT_EQ(panel_->edBegin->Text(), "2024/01/05") << "the begin text survives the mask switch";
+    EXPECT_EQ(panel_->edFinal->EditMask(), "!9999/99/99;1;_");
 }
 
 } // namespace
