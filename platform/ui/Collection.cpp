@@ -79,7 +79,12 @@ TCollectionItem* TCollection::Items(int index) const
 
 TCollectionItem* TCollection::Add()
 {
-    return factory_(this);
+    // The item joins the collection from its base constructor; Update must wait until the
+    // derived item is whole.
+    BeginUpdate();
+    TCollectionItem* item = factory_(this);
+    EndUpdate();
+    return item;
 }
 
 TCollectionItem* TCollection::Insert(int index)

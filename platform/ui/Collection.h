@@ -15,7 +15,8 @@ class TCollection;
 class TCollectionItem : public TPersistent {
     Q_OBJECT
 public:
-    /// Creates the item at the end of collection (none: a free-standing item).
+    /// Creates the item at the end of collection (none: a free-standing item). Items of a
+    /// collection are made with its Add or Insert, which tell Update once the item is whole.
     explicit TCollectionItem(TCollection* collection);
     /// Leaves the collection.
     ~TCollectionItem() override;

@@ -23,16 +23,24 @@ public:
         Text = text;
         Changed(false);
     }
-    std::string Text;
+    std::string Text = "new";
 };
 
 class TCountingCollection : public TCollection {
 public:
     TCountingCollection() : TCollection(ItemClass<TTextItem>()) {}
     std::vector<TCollectionItem*> Updates;
+    std::vector<std::string> TextsSeen;
 
 protected:
-    void Update(TCollectionItem* item) override { Updates.push_back(item); }
+    void Update(TCollectionItem* item) override
+    {
+        Updates.push_back(item);
+        std::string texts;
+        for (int i = 0; i < Count(); ++i)
+            texts += static_cast<TTextItem*>(Items(i))->Text + ";";
+        TextsSeen.push_back(texts);
+    }
 };
 
 TTextItem* Item(const TCollection& collection, int index)
@@ -91,4 +99,12 @@ TEST(Collection, AssignCopiesItems)
     ASSERT_EQ(copy.Count(), 2);
     EXPECT_EQ(Item(copy, 0)->Text, "a");
     EXPECT_EQ(Item(copy, 1)->Text, "b");
+}
+
+TEST(Collection, UpdateAfterAddSeesTheWholeItem)
+{
+    TCountingCollection columns;
+    columns.Add();
+    columns.Insert(0);
+    EXPECT_EQ(columns.TextsSeen, (std::vector<std::string>{"new;", "new;new;"}));
 }
