@@ -619,3 +619,42 @@ TEST_F(FormTest, BringToFrontAndActivateActivatesAnotherForm)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormTest, FreeingTheFocusedControlLeavesTheFormConsistent)
+{
+    auto* form = Make<TfrmCostChild>();
+    ShowActive(form);
+    ASSERT_EQ(form->ActiveControl(), form->edName);
+    delete form->grpName; // takes edName and edCode with it
+    EXPECT_EQ(form->edName, nullptr);
+    EXPECT_EQ(form->ActiveControl(), nullptr);
+    Log().clear();
+    form->btnOk->SetFocus();
+    EXPECT_THAT(Log(), ElementsAre("enter btnOk"));
+}
+
+TEST_F(FormTest, ReleasedTwiceIsFreedOnce)
+{
+    auto* form = Make<TfrmCostBase>();
+    int destroyed = 0;
+    form->OnDestroy = TNotifyEvent([&](TObject*) { ++destroyed; });
+    form->Release();
+    form->Release();
+    Application->ProcessMessages();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(form_.isNull());
+}
+
+TEST_F(FormTest, AMessagePostedToAFreedFormIsDropped)
+{
+    auto* form = Make<TfrmCostBase>();
+    form->CloseAction = caFree;
+    ASSERT_TRUE(PostMessage(form->Handle(), WM_CLOSE, 0, 0));
+    form->Free();
+    Application->ProcessMessages();
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "close"), 0);
+}
+
+} // namespace
