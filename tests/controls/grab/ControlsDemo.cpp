@@ -1,0 +1,191 @@
+// A work-order cost analysis condition screen made of the in-house controls: selection panels
+// of each style, glyph check boxes in their three states, a radio group in two columns, a spin
+// edit, glyph speed buttons and a page control with owner-drawn tabs.
+//
+//     kvcontrols-demo               shows the form until it is closed
+//     kvcontrols-demo --grab FILE   saves a PNG picture of the form and exits
+#include "controls/BtChkBox.h"
+#include "controls/ExtPage.h"
+#include "controls/GSpdBtn.h"
+#include "controls/GlyphLibrary.h"
+#include "controls/KvRadioGroup.h"
+#include "controls/KvSpin.h"
+#include "controls/SelectPnl.h"
+#include "platform/ui/Buttons.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Graphics.h"
+#include "platform/ui/StdCtrls.h"
+
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
+
+#include <cstring>
+#include <iostream>
+#include <string>
+
+using namespace kv;
+
+namespace {
+
+template <typename T>
+T* Place(TComponent* owner, TWinControl* parent, int left, int top, int width, int height)
+{
+    auto* control = new T(owner);
+    control->SetParent(parent);
+    control->SetBounds(left, top, width, height);
+    return control;
+}
+
+TSelectPanel* AddPanel(TForm* form, TWinControl* parent, const char* caption, TSelectStyle style,
+                       int top, int height)
+{
+    auto* panel = Place<TSelectPanel>(form, parent, 8, top, 330, height);
+    panel->SetText(caption);
+    panel->SetStyle(style);
+    return panel;
+}
+
+TBitCheckBox* AddCheckBox(TForm* form, TWinControl* parent, const char* caption, TCheckBoxState state,
+                          int top)
+{
+    auto* box = Place<TBitCheckBox>(form, parent, 16, top, 260, 17);
+    box->SetCaption(caption);
+    box->SetAllowGrayed(state == cbGrayed);
+    box->SetState(state);
+    return box;
+}
+
+// A toolbar button showing picture number of the glyph library.
+void AddToolButton(TForm* form, TWinControl* bar, int number, const char* hint, int left)
+{
+    auto* button = Place<TGSpeedButton>(form, bar, left, 2, 23, 22);
+    button->SetFlat(true);
+    button->SetGlyphIndex(number);
+    button->SetHint(hint);
+    button->SetShowHint(true);
+}
+
+// A push button with a picture of the glyph library beside its caption.
+void AddCommandButton(TForm* form, TWinControl* parent, const char* caption, int glyph, int left, int top)
+{
+    auto* button = Place<TBitBtn>(form, parent, left, top, 96, 27);
+    button->SetText(caption);
+    if (glyph > 0) {
+        TBitmap picture;
+        if (GlyphLoadBmp(picture, glyph))
+            button->SetGlyph(&picture);
+    }
+}
+
+TForm* BuildForm()
+{
+    TForm* form = Create<TForm>(nullptr);
+    form->SetCaption("工单成本分析表 [WKOR52]");
+    form->SetBounds(40, 40, 640, 484);
+
+    auto* toolbar = Place<TPanel>(form, form, 0, 0, 640, 28);
+    toolbar->SetAlign(alTop);
+    AddToolButton(form, toolbar, 28, "第一个方案", 4);
+    AddToolButton(form, toolbar, 29, "上一个方案", 27);
+    AddToolButton(form, toolbar, 30, "下一个方案", 50);
+    AddToolButton(form, toolbar, 31, "最后一个方案", 73);
+    AddToolButton(form, toolbar, 68, "存储查询条件", 104);
+    AddToolButton(form, toolbar, 47, "删除查询条件", 127);
+    AddToolButton(form, toolbar, 89, "字型设置", 158);
+
+    auto* pages = Place<TExtPageControl>(form, form, 6, 34, 628, 378);
+    pages->SetTabWidth(96);
+    pages->SetTabHeight(22);
+    auto* conditions = new TTabSheet(form);
+    conditions->SetPageControl(pages);
+    conditions->SetCaption("查询条件");
+    auto* options = new TTabSheet(form);
+    options->SetPageControl(pages);
+    options->SetCaption("进阶选项");
+    auto* schedule = new TTabSheet(form);
+    schedule->SetPageControl(pages);
+    schedule->SetCaption("排程设定");
+    pages->SetActivePage(conditions);
+
+    AddPanel(form, conditions, "成本年月", sp_Range, 4, 70);
+    AddPanel(form, conditions, "工单营业日期", sp_Range, 78, 70);
+    AddPanel(form, conditions, "料号", sp_UserChoice, 152, 100);
+    AddPanel(form, conditions, "工单号码", sp_Discrete, 256, 88);
+
+    auto* analysis = Place<TKvRadioGroup>(form, conditions, 348, 4, 264, 96);
+    analysis->SetText("分析方式");
+    analysis->SetColumns(2);
+    for (const char* item : {"汇总分析", "明细分析", "依料号", "依工单", "依成本中心"})
+        analysis->Items()->Add(item);
+    analysis->SetItemIndex(0);
+
+    auto* quantities = Place<TGroupBox>(form, conditions, 348, 106, 264, 96);
+    quantities->SetText("成本计算");
+    AddCheckBox(form, quantities, "与标准成本比较", cbChecked, 20);
+    AddCheckBox(form, quantities, "报废数量计入单位成本", cbGrayed, 44);
+    AddCheckBox(form, quantities, "销毁数量计入单位成本", cbUnchecked, 68);
+
+    auto* print = Place<TGroupBox>(form, conditions, 348, 208, 264, 136);
+    print->SetText("列印设定");
+    auto* linesLabel = Place<TLabel>(form, print, 16, 28, 90, 13);
+    linesLabel->SetCaption("每页打印行数");
+    auto* lines = Place<TKvSpinEdit>(form, print, 120, 24, 64, 21);
+    lines->SetMinValue(10);
+    lines->SetMaxValue(99);
+    lines->SetValue(50);
+    auto* copiesLabel = Place<TLabel>(form, print, 16, 60, 90, 13);
+    copiesLabel->SetCaption("列印份数");
+    auto* copies = Place<TKvSpinEdit>(form, print, 120, 56, 64, 21);
+    copies->SetValue(1);
+    auto* pageNumbers = Place<TBitCheckBox>(form, print, 16, 92, 200, 17);
+    pageNumbers->SetCaption("每页列印页码");
+    pageNumbers->SetChecked(true);
+    auto* footer = Place<TBitCheckBox>(form, print, 16, 112, 200, 17);
+    footer->SetCaption("列印签核栏位");
+    footer->SetEnabled(false);
+
+    AddCommandButton(form, form, "直接查询", 8, 230, 420);
+    AddCommandButton(form, form, "后台处理", 9, 332, 420);
+    AddCommandButton(form, form, "存储条件", 68, 434, 420);
+    AddCommandButton(form, form, "离开", 0, 536, 420);
+    return form;
+}
+
+// Lets the window show and paint before it is grabbed.
+void Settle(TForm& form)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!form.Peer()->isActiveWindow() && timer.elapsed() < 2000)
+        Application->ProcessMessages();
+    for (int i = 0; i < 5; ++i)
+        Application->ProcessMessages();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const char* grabFile = nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--grab") == 0)
+            grabFile = argv[i + 1];
+    if (grabFile && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Application->SetUICodePage("936");
+    TForm* form = BuildForm();
+    form->Show();
+    if (!grabFile)
+        return QApplication::exec();
+    Settle(*form);
+    if (!form->Peer()->grab().save(QString::fromLocal8Bit(grabFile), "PNG")) {
+        std::cerr << "kvcontrols-demo: cannot write " << grabFile << "\n";
+        return 1;
+    }
+    form->Free();
+    return 0;
+}
