@@ -110,10 +110,19 @@ TForm* BuildForm()
     schedule->SetCaption("排程设定");
     pages->SetActivePage(conditions);
 
-    AddPanel(form, conditions, "成本年月", sp_Range, 4, 70);
-    AddPanel(form, conditions, "工单营业日期", sp_Range, 78, 70);
-    AddPanel(form, conditions, "料号", sp_UserChoice, 152, 100);
-    AddPanel(form, conditions, "工单号码", sp_Discrete, 256, 88);
+    TSelectPanel* month = AddPanel(form, conditions, "成本年月", sp_Range, 4, 70);
+    month->edBegin->SetText("202601");
+    month->edFinal->SetText("202612");
+    TSelectPanel* dates = AddPanel(form, conditions, "工单营业日期", sp_Range, 78, 70);
+    dates->edBegin->SetText("2026/01/01");
+    dates->edFinal->SetText("2026/12/31");
+    TSelectPanel* items = AddPanel(form, conditions, "料号", sp_UserChoice, 152, 100);
+    items->edBegin->SetText("A01-0001");
+    items->edFinal->SetText("A01-9999");
+    TSelectPanel* orders = AddPanel(form, conditions, "工单号码", sp_Discrete, 256, 88);
+    orders->ListBox->AddRow({"WO260001"});
+    orders->ListBox->AddRow({"WO260017"});
+    orders->ListBox->AddRow({"WO260042"});
 
     auto* analysis = Place<TKvRadioGroup>(form, conditions, 348, 4, 264, 96);
     analysis->SetText("分析方式");
