@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <unordered_map>
 
 namespace kv {
 
@@ -112,15 +113,39 @@ bool BeginComesAfter(std::string& beginText, std::string& finalText, const TRang
     return false;
 }
 
-int CompareLocaleText(const std::string& a, const std::string& b)
-{
-    return QString::localeAwareCompare(QString::fromStdString(a).toLower(), QString::fromStdString(b).toLower());
-}
-
 const std::string& RowValue(const TSelectRow& row, int column)
 {
     static const std::string empty;
     return column >= 0 && static_cast<std::size_t>(column) < row.size() ? row[column] : empty;
+}
+
+/// A row's values as the list order compares them (lower-cased), made once per row so that a
+/// sort does not convert them at every comparison.
+using TRowKey = std::vector<QString>;
+
+TRowKey RowKey(const TSelectRow& row)
+{
+    TRowKey key;
+    key.reserve(row.size());
+    for (const std::string& value : row) key.push_back(QString::fromStdString(value).toLower());
+    return key;
+}
+
+int CompareKeyValues(const TRowKey& a, const TRowKey& b, int column)
+{
+    static const QString empty;
+    const auto value = [](const TRowKey& key, int at) -> const QString& {
+        return static_cast<std::size_t>(at) < key.size() ? key[at] : empty;
+    };
+    return QString::localeAwareCompare(value(a, column), value(b, column));
+}
+
+int CompareRowKeys(const TRowKey& a, const TRowKey& b, int sortColumn, bool descending)
+{
+    int result = CompareKeyValues(a, b, sortColumn);
+    if (result == 0 && sortColumn != 0) result = CompareKeyValues(a, b, 0);
+    if (result == 0 && sortColumn != 1) result = CompareKeyValues(a, b, 1);
+    return descending ? -result : result;
 }
 
 } // namespace
@@ -227,10 +252,7 @@ std::vector<std::string> SplitSelectValue(std::string_view value)
 
 int CompareSelectRows(const TSelectRow& a, const TSelectRow& b, int sortColumn, bool descending)
 {
-    int result = CompareLocaleText(RowValue(a, sortColumn), RowValue(b, sortColumn));
-    if (result == 0 && sortColumn != 0) result = CompareLocaleText(RowValue(a, 0), RowValue(b, 0));
-    if (result == 0 && sortColumn != 1) result = CompareLocaleText(RowValue(a, 1), RowValue(b, 1));
-    return descending ? -result : result;
+    return CompareRowKeys(RowKey(a), RowKey(b), sortColumn, descending);
 }
 
 std::vector<std::size_t> NeighbourDuplicates(const std::vector<std::string>& rowTexts, TCheckDuplicate check)
@@ -247,7 +269,8 @@ std::vector<std::size_t> NeighbourDuplicates(const std::vector<std::string>& row
 
 int ColumnTextLength(std::string_view text)
 {
-    return static_cast<int>(CodePageByteLength(text, GetACP()));
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return static_cast<int>(ascii ? text.size() : CodePageByteLength(text, GetACP()));
 }
 
 TRangeLayout SideBySideRangeLayout(const TRangeLayoutInput& in)
@@ -408,7 +431,8 @@ bool TSelectListView::AddRow(const std::vector<std::string>& values)
             TListColumn* column = Columns()->Add();
             column->SetCaption("Data" + std::to_string(Columns()->Count()));
         }
-        TListItem* item = Items()->Add();
+        // A sorted list takes the row at its place (after its equals).
+        TListItem* item = panel_->SortListBox() ? Items()->Insert(panel_->SortedPosition(values)) : Items()->Add();
         item->SetCaption(values[0]);
         for (std::size_t i = 1; i < values.size(); ++i) item->SubItems()->Add(values[i]);
         int most = 0;
@@ -417,8 +441,6 @@ bool TSelectListView::AddRow(const std::vector<std::string>& values)
             TStrings* subItems = Items()->Item(i)->SubItems();
             while (subItems->Count() < most) subItems->Add("");
         }
-        // A sorted list takes the row at its place; the duplicates are its neighbours then.
-        if (panel_->SortListBox()) panel_->SortRows();
         panel_->RemoveDuplicates();
         if (columnsAutoSize_) FitColumns();
         return true;
@@ -932,11 +954,36 @@ void TSelectPanel::RemoveDuplicates()
 
 void TSelectPanel::SortRows()
 {
+    std::unordered_map<const TListItem*, TRowKey> keys;
+    for (int i = 0; i < ListBox->Items()->Count(); ++i) {
+        const TListItem* item = ListBox->Items()->Item(i);
+        keys.emplace(item, RowKey(RowOf(item)));
+    }
     const int column = sortColumn_;
     const bool descending = sortDescending_;
-    ListBox->CustomSort([column, descending](TListItem* a, TListItem* b) {
-        return CompareSelectRows(RowOf(a), RowOf(b), column, descending);
-    });
+    const auto compare = [&keys, column, descending](const TListItem* a, const TListItem* b) {
+        return CompareRowKeys(keys.at(a), keys.at(b), column, descending);
+    };
+    // A list still in order (a row added at its place) needs no sort.
+    for (int i = 1; i < ListBox->Items()->Count(); ++i)
+        if (compare(ListBox->Items()->Item(i - 1), ListBox->Items()->Item(i)) > 0) {
+            ListBox->CustomSort(compare);
+            return;
+        }
+}
+
+int TSelectPanel::SortedPosition(const TSelectRow& row) const
+{
+    const TRowKey key = RowKey(row);
+    int low = 0, high = ListBox->Items()->Count();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (CompareRowKeys(key, RowKey(RowOf(ListBox->Items()->Item(middle))), sortColumn_, sortDescending_) < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 void TSelectPanel::SortByColumn(int column)

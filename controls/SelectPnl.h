@@ -436,6 +436,8 @@ private:
     void CopyChildHints();
     void ChoiceChanged();
     void SortRows();
+    /// Where row goes in the sorted list: after the rows it does not sort before.
+    int SortedPosition(const TSelectRow& row) const;
     void ReorderRange();
     void FillRows(const std::string& part);
     TForm* OwnerForm() const;

@@ -13,6 +13,7 @@
 
 #include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <QtWidgets/QTreeView>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -478,7 +479,9 @@ TEST_F(SelectPanelTest, DuplicatesAndSorting)
     EXPECT_EQ(RowTexts(panel_).size(), 3u);
     EXPECT_EQ(RowTexts(panel_)[1], "b");
     ASSERT_TRUE(panel_->ListBox->AddRow({"Abc"}));
-    EXPECT_EQ(RowTexts(panel_).size(), 3u) << "a row added later passes the same rules";
+    EXPECT_THAT(RowTexts(panel_), ElementsAre("abc", "b", "c")) << "a row added later passes the same rules";
+    ASSERT_TRUE(panel_->ListBox->AddRow({"BB"}));
+    EXPECT_THAT(RowTexts(panel_), ElementsAre("abc", "b", "BB", "c")) << "a sorted list takes a row at its place";
 
     panel_->SetCheckDuplicate(cd_None);
     panel_->ListBox->ClearRows();
@@ -735,6 +738,53 @@ TEST_F(SelectPanelWordsTest, EmptyMaskTextOfADateMask)
     panel_->SetEditMask("!9999/99/99;1;_");
     EXPECT_EQ(panel_->edBegin->Text(), "2024/01/05") << "the begin text survives the mask switch";
     EXPECT_EQ(panel_->edFinal->EditMask(), "!9999/99/99;1;_");
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(SelectPanelTest, ALeftPressOnTheListFocusesItFirst)
+{
+    panel_->SetStyle(sp_Discrete);
+    ASSERT_TRUE(panel_->ListBox->AddRow({"A01"}));
+    ShowActive();
+    other_->SetFocus();
+    ASSERT_TRUE(other_->Focused());
+    QTreeView* report = nullptr;
+    for (QTreeView* view : panel_->ListBox->Peer()->findChildren<QTreeView*>())
+        if (view->isVisible()) report = view;
+    ASSERT_NE(report, nullptr);
+    const QRect row = report->visualRect(report->model()->index(0, 0));
+    QTest::mouseClick(report->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_TRUE(panel_->ListBox->Focused());
+    EXPECT_TRUE(panel_->Items()->Item(0)->Selected()) << "and the press goes on to select the row";
+}
+
+TEST_F(SelectPanelTest, GlyphFontAndDuplicatesInTheRangeStyle)
+{
+    panel_->SetGlyphIndex(9);
+    EXPECT_EQ(panel_->GlyphIndex(), 9);
+    for (TF2Button* button : {panel_->btnBegin, panel_->btnFinal, panel_->btnOpenWin})
+        EXPECT_EQ(button->GlyphIndex(), 9) << button->Name();
+    EXPECT_EQ(panel_->btnDeleteOne->GlyphIndex(), 47) << "the delete buttons keep their own";
+
+    panel_->Font()->SetSize(14);
+    EXPECT_EQ(panel_->chkChoice->Font()->Size(), 14);
+    const TSize check = Measure(*panel_->chkChoice->Font(), panel_->HintWord());
+    EXPECT_EQ(panel_->chkChoice->Width(), check.cx + 24) << "a font change lays out again";
+    EXPECT_EQ(Bounds(panel_->pnlRange), AreaBoundsUnderCaption(panel_->Width(), panel_->Height(), CaptionHeight(), 1));
+
+    for (const char* code : {"a", "A"}) ASSERT_TRUE(panel_->ListBox->AddRow({code}));
+    panel_->SetCheckDuplicate(cd_CaseInsensitive);
+    panel_->SetCheckDuplicate(cd_CheckCase);
+    EXPECT_TRUE(panel_->SortListBox());
+    ASSERT_EQ(panel_->Items()->Count(), 2) << "a range panel leaves its hidden list alone";
+    panel_->SetStyle(sp_Discrete);
+    panel_->SetCheckDuplicate(cd_CaseInsensitive);
+    EXPECT_EQ(panel_->Items()->Count(), 1);
 }
 
 } // namespace
