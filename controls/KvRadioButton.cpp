@@ -52,6 +52,8 @@ public:
 
 protected:
     void nextCheckState() override {}
+    // The whole window answers clicks, the caption painted by the control included.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
     void paintEvent(QPaintEvent* event) override
     {
         QRadioButton::paintEvent(event);

@@ -229,6 +229,48 @@ TEST_F(BitCheckBoxTest, ThePictureOfTheStateIsPaintedBesideTheCaption)
     }
 }
 
+TEST_F(BitCheckBoxTest, ADisabledCaptionIsEngravedWithTheThreeDLook)
+{
+    auto* box = AddBox();
+    box->SetColor(clBlack);
+    box->SetCaption("一二三四");
+    box->SetEnabled(false);
+    const TColor highlight = ColorToRGB(clBtnHighlight);
+    const TColor grey = ColorToRGB(clGrayText);
+    const auto count = [&](const QImage& image, TColor color) {
+        int found = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 23; x < image.width(); ++x)
+                found += At(image, x, y) == color;
+        return found;
+    };
+    QImage image = Painted(*box);
+    EXPECT_GT(count(image, highlight), 0);
+    EXPECT_GT(count(image, grey), 0);
+    box->SetCtl3D(false);
+    EXPECT_FALSE(box->ParentCtl3D());
+    image = Painted(*box);
+    EXPECT_EQ(count(image, highlight), 0);
+    EXPECT_GT(count(image, grey), 0);
+}
+
+TEST_F(BitCheckBoxTest, TheFocusedBoxFramesItsCaption)
+{
+    auto* box = AddBox();
+    box->SetCaption("区间选择");
+    const QImage plain = Painted(*box);
+    box->SetFocus();
+    ASSERT_TRUE(box->Focused());
+    const QImage focused = Painted(*box);
+    // The frame runs along the caption, right of the picture.
+    int changedLeft = focused.width();
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x)
+            if (focused.pixel(x, y) != plain.pixel(x, y))
+                changedLeft = std::min(changedLeft, x);
+    EXPECT_EQ(changedLeft, 19 + 4 - 1);
+}
+
 TEST_F(BitCheckBoxTest, TheCaptionStartsFourPixelsRightOfThePicture)
 {
     auto* box = AddBox();

@@ -8,6 +8,8 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QtWidgets/QAbstractButton>
+
 #include <gmock/gmock.h>
 
 using namespace kv;
@@ -74,7 +76,7 @@ TEST_F(RadioTest, AUsersClickChecksTheButtonOnce)
     a->SetCaption("汇总分析");
     int clicks = 0;
     a->OnClick = TNotifyEvent([&](TObject*) { ++clicks; });
-    QTest::mouseClick(a->Peer(), Qt::LeftButton, {}, QPoint(6, 8));
+    QTest::mouseClick(a->Peer(), Qt::LeftButton, {}, QPoint(60, 8)); // on the caption
     EXPECT_TRUE(a->Checked());
     QTest::mouseClick(a->Peer(), Qt::LeftButton, {}, QPoint(6, 8));
     EXPECT_TRUE(a->Checked()) << "a click on the checked button leaves it checked";
@@ -82,6 +84,35 @@ TEST_F(RadioTest, AUsersClickChecksTheButtonOnce)
     EXPECT_EQ(a->Width(), 113);
     EXPECT_EQ(a->Height(), 17);
     EXPECT_EQ(a->Alignment(), taRightJustify);
+}
+
+TEST_F(RadioTest, ANewWindowShowsTheStoredCheckState)
+{
+    auto* radio = new TKvRadioButton(form);
+    radio->SetChecked(true);
+    EXPECT_FALSE(radio->HasPeer());
+    radio->SetParent(form);
+    auto* window = qobject_cast<QAbstractButton*>(radio->Peer());
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isChecked());
+    radio->SetChecked(false);
+    EXPECT_FALSE(window->isChecked());
+}
+
+TEST_F(RadioTest, DoubleClicksAndTheAcceleratorReachTheButton)
+{
+    auto* other = Add<TKvRadioButton>();
+    other->SetBounds(8, 40, 113, 17);
+    other->SetChecked(true);
+    other->SetFocus();
+    auto* radio = Add<TKvRadioButton>();
+    radio->SetCaption("明细分析(&D)");
+    int doubleClicks = 0;
+    radio->OnDblClick = TNotifyEvent([&](TObject*) { ++doubleClicks; });
+    QTest::keyClick(other->Peer(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(radio->Focused());
+    QTest::mouseDClick(radio->Peer(), Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_EQ(doubleClicks, 1);
 }
 
 TEST_F(RadioTest, TheCaptionIsPaintedAtTheOffsetOfItsFontSize)
@@ -196,6 +227,16 @@ TEST_F(RadioTest, ClicksOnGroupButtonsSetItemIndexAndClickTheGroup)
     group->Items()->Add("d");
     EXPECT_TRUE(group->Buttons(0)->Checked());
     EXPECT_THAT(groupClicks, IsEmpty());
+}
+
+TEST_F(RadioTest, AnErrorInTheGroupsClickGoesToTheErrorBox)
+{
+    auto* group = AddGroup({"a", "b"});
+    group->OnClick = TNotifyEvent([](TObject*) { throw Exception("分析方式无效"); });
+    QTest::mouseClick(group->Buttons(1)->Peer(), Qt::LeftButton, {}, QPoint(6, 8));
+    EXPECT_THAT(Messages, ElementsAre("分析方式无效"));
+    EXPECT_EQ(group->ItemIndex(), 1);
+    EXPECT_FALSE(group->Buttons(0)->ParentShowHint());
 }
 
 TEST_F(RadioTest, GroupButtonsPassTheirKeysToTheGroup)
