@@ -491,13 +491,15 @@ TSelectPanel::TSelectPanel(TComponent* AOwner)
       columnCaptions_(std::make_unique<TStringList>())
 {
     SetBounds(Left(), Top(), 353, 45);
-    for (TStringList* words : {beginWords_.get(), finalWords_.get()}) {
-        words->Add(words == beginWords_.get() ? "起" : "止");
-        words->Add(words == beginWords_.get() ? "起" : "止");
+    beginWords_->Add("起");
+    beginWords_->Add("起");
+    finalWords_->Add("止");
+    finalWords_->Add("止");
+    for (TStringList* words : {beginWords_.get(), finalWords_.get()})
         words->OnChange = TNotifyEvent(this, &TSelectPanel::WordsChanged);
-    }
     for (const char* hint : InitialChildHints) childHints_->Add(hint);
     childHints_->OnChange = TNotifyEvent(this, &TSelectPanel::ChildHintsChanged);
+    columnCaptions_->OnChange = TNotifyEvent(this, &TSelectPanel::ColumnCaptionsChanged);
     CreateChildren();
     WireChildEvents();
     ApplyVisibility();
@@ -545,8 +547,8 @@ void TSelectPanel::CreateChildren()
         button->SetParent(parent);
         button->SetBounds(0, 0, 23, 23);
         button->SetFlat(true);
-        button->SetNumGlyphs(1);
         button->SetGlyphIndex(glyphIndex_);
+        button->SetNumGlyphs(1);
         button->SetAutoAlign(autoAlign);
         button->SetF2Control(nullptr);
         return button;
@@ -933,6 +935,10 @@ void TSelectPanel::SetHideSelection(bool value) { ListBox->SetHideSelection(valu
 void TSelectPanel::SetColumnCaptions(const TStrings* value)
 {
     columnCaptions_->Assign(value);
+}
+
+void TSelectPanel::ColumnCaptionsChanged(TObject*)
+{
     ListBox->Columns()->Clear();
     for (int i = 0; i < columnCaptions_->Count(); ++i) ListBox->Columns()->Add()->SetCaption(columnCaptions_->Get(i));
     ListBox->FitColumns();

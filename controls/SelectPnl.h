@@ -352,7 +352,8 @@ public:
     TListColumns* Columns() const;
     void SetColumns(const TListColumns* value);
     TStrings* ColumnCaptions() const { return columnCaptions_.get(); }
-    /// Replaces all columns by one per caption, each sized to its texts.
+    /// Replaces all columns by one per caption, each sized to its texts (so does editing the
+    /// list in place, as a form description does).
     void SetColumnCaptions(const TStrings* value);
     bool ColumnsAutoSize() const;
     void SetColumnsAutoSize(bool value);
@@ -448,6 +449,7 @@ private:
     // Handlers of the children's events.
     void WordsChanged(TObject* sender);
     void ChildHintsChanged(TObject* sender);
+    void ColumnCaptionsChanged(TObject* sender);
     void ChoiceClick(TObject* sender);
     void OpenWinClick(TObject* sender);
     void DeleteOneClick(TObject* sender);

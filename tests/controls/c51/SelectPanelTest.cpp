@@ -643,6 +643,9 @@ constexpr const char* PanelsDescription = R"(object frmPanels: TForm
       '输入方式'
       '起始料号')
     CheckDuplicate = cd_CheckCase
+    ColumnCaptions.Strings = (
+      '料号'
+      '品名')
   end
   object sp01: TSelectPanel
     Left = 8
@@ -677,6 +680,8 @@ TEST(SelectPanelDescription, ReadsStyleFirstAndSwapsNoSizes)
     EXPECT_EQ(choice->edBegin->Hint(), "起始料号");
     EXPECT_EQ(choice->btnBegin->Hint(), "") << "slots the description leaves out";
     EXPECT_TRUE(choice->SortListBox());
+    ASSERT_EQ(choice->Columns()->Count(), 2);
+    EXPECT_EQ(choice->Columns()->Items(1)->Caption(), "品名");
     EXPECT_EQ(list->Style(), sp_Discrete);
     EXPECT_EQ(list->Width(), 260);
     EXPECT_EQ(list->Height(), 55);
