@@ -52,7 +52,7 @@ public:
         if (!index.isValid())
             return Qt::NoItemFlags;
         if (index.column() < grid_.FixedCols() || index.row() < grid_.FixedRows())
-            return Qt::NoItemFlags;
+            return Qt::ItemIsEnabled; // shown like the others, never selected (nor current)
         Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         if (grid_.Options().testFlag(goEditing))
             flags |= Qt::ItemIsEditable;
