@@ -1,6 +1,7 @@
 // A work-order cost analysis condition screen made of the in-house controls: selection panels
-// of each style, glyph check boxes in their three states, a radio group in two columns, a spin
-// edit, glyph speed buttons and a page control with owner-drawn tabs.
+// of each style, glyph check boxes in their three states, a radio group in two columns, a
+// labelled edit with its lookup button, a spin edit, glyph speed buttons and a page control
+// with owner-drawn tabs.
 //
 //     kvcontrols-demo               shows the form until it is closed
 //     kvcontrols-demo --grab FILE   saves a PNG picture of the form and exits
@@ -10,6 +11,7 @@
 #include "controls/GlyphLibrary.h"
 #include "controls/KvRadioGroup.h"
 #include "controls/KvSpin.h"
+#include "controls/KvcEdit.h"
 #include "controls/SelectPnl.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
@@ -139,13 +141,12 @@ TForm* BuildForm()
 
     auto* print = Place<TGroupBox>(form, conditions, 348, 208, 264, 136);
     print->SetText("列印设定");
-    auto* linesLabel = Place<TLabel>(form, print, 16, 28, 90, 13);
-    linesLabel->SetCaption("每页打印行数");
-    auto* lines = Place<TKvSpinEdit>(form, print, 120, 24, 64, 21);
-    lines->SetMinValue(10);
-    lines->SetMaxValue(99);
-    lines->SetValue(50);
-    auto* copiesLabel = Place<TLabel>(form, print, 16, 60, 90, 13);
+    auto* lines = Place<TKvBtnEdit>(form, print, 120, 24, 64, 21);
+    lines->SetCaption("每页打印行数");
+    lines->SetGlyphIndex(89);
+    lines->SetButtonHint("[F2]字型设置开窗");
+    lines->SetText("50");
+    auto* copiesLabel = Place<TLabel>(form, print, 40, 60, 76, 13);
     copiesLabel->SetCaption("列印份数");
     auto* copies = Place<TKvSpinEdit>(form, print, 120, 56, 64, 21);
     copies->SetValue(1);
