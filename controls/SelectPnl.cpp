@@ -808,7 +808,7 @@ void TSelectPanel::ChoiceChanged()
 {
     PlaceBelowCheckBox();
     ApplyVisibility();
-    OnTypeClick(this);
+    if (!Reading()) OnTypeClick(this);
 }
 
 void TSelectPanel::SetUseVertical(bool value)
