@@ -226,6 +226,8 @@ void TPopupMenu::Popup(int x, int y)
     OnPopup(this);
     if (!self)
         return;
+    if (shown_) // it may be the menu whose choice runs this very handler
+        shown_.release()->deleteLater();
     shown_ = std::make_unique<QMenu>();
     if (OwnerDraw())
         shown_->setFont(ToQFont(*Screen->MenuFont()));

@@ -1055,6 +1055,27 @@ TEST_F(CtrlsTest, PopupShowsTheItemsAndAChoiceClicksOne)
     EXPECT_EQ(fired, (std::vector<std::string>{"OnPopup", "open"}));
 }
 
+TEST_F(CtrlsTest, AChoiceMayPopTheMenuUpAgain)
+{
+    auto* menu = new TPopupMenu(form_);
+    auto* again = new TMenuItem(form_);
+    again->SetCaption("再来");
+    int clicks = 0;
+    again->OnClick = TNotifyEvent([&](TObject*) {
+        ++clicks;
+        menu->Popup(10, 10);
+    });
+    menu->Items()->Add(again);
+    menu->Popup(10, 10);
+    menu->PopupWidget()->actions()[0]->trigger();
+    Application->ProcessMessages();
+    ASSERT_NE(menu->PopupWidget(), nullptr);
+    menu->PopupWidget()->actions()[0]->trigger();
+    Application->ProcessMessages();
+    EXPECT_EQ(clicks, 2);
+    menu->PopupWidget()->close();
+}
+
 TEST_F(CtrlsTest, MenuItemsNestAsTheReaderPlacesThem)
 {
     auto* menu = new TMainMenu(form_);
