@@ -220,7 +220,7 @@ TRect TBitCheckBox::CaptionRect(int pictureWidth)
     if (caption.find('&') != std::string::npos)
         textWidth -= canvas.TextWidth("&");
     TRect r;
-    r.Left = alignment_ == taRightJustify ? pictureWidth + 4 : 1;
+    r.Left = alignment_ == taLeftJustify ? 1 : pictureWidth + 4;
     r.Right = r.Left + textWidth;
     r.Top = (ClientHeight() - textHeight) / 2 - 2;
     r.Bottom = r.Top + textHeight + 3;

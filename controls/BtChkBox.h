@@ -48,7 +48,7 @@ public:
     bool AllowGrayed() const { return allowGrayed_; }
     void SetAllowGrayed(bool value) { allowGrayed_ = value; }
     /// taRightJustify: picture left, caption right of it; taLeftJustify: caption left, picture
-    /// at the right edge.
+    /// at the right edge; taCenter is drawn as taRightJustify.
     TAlignment Alignment() const { return alignment_; }
     void SetAlignment(TAlignment value);
     /// The 3-D look: a disabled caption is drawn engraved. Follows the parent's Ctl3D (when the

@@ -212,6 +212,7 @@ TEST_F(BitCheckBoxTest, ThePictureOfTheStateIsPaintedBesideTheCaption)
         {"right-justified: picture at the left", taRightJustify, true, 0, clRed},
         {"left-justified: picture at the right edge", taLeftJustify, true, 110, clRed},
         {"disabled: the second picture", taRightJustify, false, 0, clBlue},
+        {"centred is drawn right-justified", taCenter, true, 0, clRed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,7 +225,7 @@ TEST_F(BitCheckBoxTest, ThePictureOfTheStateIsPaintedBesideTheCaption)
         EXPECT_EQ(At(image, c.pictureLeft + 5, top - 1), clWhite);  // above the picture
         // The strip's transparent colour is left out: the background shows there.
         EXPECT_EQ(At(image, c.pictureLeft, top + 11), clWhite);
-        const int outside = c.alignment == taRightJustify ? 60 : 40;
+        const int outside = c.alignment == taLeftJustify ? 40 : 60;
         EXPECT_EQ(At(image, outside, top + 5), clWhite);
     }
 }
