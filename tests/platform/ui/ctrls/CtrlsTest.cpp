@@ -1057,6 +1057,8 @@ TEST_F(CtrlsTest, PopupShowsTheItemsAndAChoiceClicksOne)
 
 TEST_F(CtrlsTest, AChoiceMayPopTheMenuUpAgain)
 {
+    while (QWidget* open = QApplication::activePopupWidget())
+        open->close();
     auto* menu = new TPopupMenu(form_);
     auto* again = new TMenuItem(form_);
     again->SetCaption("再来");
@@ -1067,13 +1069,23 @@ TEST_F(CtrlsTest, AChoiceMayPopTheMenuUpAgain)
     });
     menu->Items()->Add(again);
     menu->Popup(10, 10);
-    menu->PopupWidget()->actions()[0]->trigger();
-    Application->ProcessMessages();
-    ASSERT_NE(menu->PopupWidget(), nullptr);
-    menu->PopupWidget()->actions()[0]->trigger();
-    Application->ProcessMessages();
+    // As a choice does: the menu closes, then the item's action triggers.
+    const auto choose = [&] {
+        // The menu made by the last Popup (the one before is gone once messages ran).
+        QMenu* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* candidate = qobject_cast<QMenu*>(widget); candidate && !candidate->actions().isEmpty()
+                                                                && candidate->actions()[0]->text() == QString::fromUtf8("再来"))
+                shown = candidate;
+        ASSERT_NE(shown, nullptr);
+        QAction* action = shown->actions()[0];
+        shown->close();
+        action->trigger();
+        Application->ProcessMessages();
+    };
+    choose();
+    choose();
     EXPECT_EQ(clicks, 2);
-    menu->PopupWidget()->close();
 }
 
 TEST_F(CtrlsTest, MenuItemsNestAsTheReaderPlacesThem)
