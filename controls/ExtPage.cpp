@@ -7,6 +7,9 @@ namespace kv {
 
 namespace {
 
+// The width fixed-width tabs have when the form gives none.
+constexpr int DefaultTabWidth = 96;
+
 const bool registered = [] {
     RegisterClass<TExtPageControl>();
     return true;
@@ -17,6 +20,7 @@ const bool registered = [] {
 TExtPageControl::TExtPageControl(TComponent* AOwner) : TPageControl(AOwner)
 {
     SetOwnerDraw(true);
+    SetTabWidth(DefaultTabWidth);
 }
 
 void TExtPageControl::DrawTab(int tabIndex, const TRect& rect, bool active)

@@ -1,7 +1,7 @@
 #pragma once
-// The page control with owner-drawn tabs: OnDrawTab draws them when assigned; otherwise the
-// active tab shows its caption bold in the active-caption colours, the others in the
-// inactive-caption colours.
+// The page control with owner-drawn tabs of a fixed size: OnDrawTab draws them when assigned;
+// otherwise the active tab shows its caption bold in the active-caption colours, the others in
+// the inactive-caption colours.
 #include "platform/ui/ComCtrls.h"
 
 namespace kv {
@@ -9,7 +9,7 @@ namespace kv {
 class TExtPageControl : public TPageControl {
     Q_OBJECT
 public:
-    /// Tabs drawn by the control.
+    /// Tabs drawn by the control, all of one fixed width: 96 pixels until TabWidth is set.
     explicit TExtPageControl(TComponent* AOwner);
 
 protected:

@@ -103,10 +103,18 @@ protected:
     }
 };
 
-TEST_F(PagesTest, TabsAreOwnerDrawn)
+TEST_F(PagesTest, TabsAreOwnerDrawnOfOneFixedWidth)
 {
     auto* pages = Add<TExtPageControl>();
+    pages->SetBounds(8, 8, 400, 150);
     EXPECT_TRUE(pages->OwnerDraw());
+    for (const char* caption : {"期间", "进阶选项与排程设定"}) {
+        auto* sheet = new TTabSheet(form);
+        sheet->SetPageControl(pages);
+        sheet->SetCaption(caption);
+    }
+    EXPECT_EQ(pages->TabWidth(), 96);
+    EXPECT_EQ(pages->TabRect(0).Width(), pages->TabRect(1).Width());
 }
 
 TEST_F(PagesTest, TheDefaultDrawingFillsActiveAndInactiveTabsInTheCaptionColours)
