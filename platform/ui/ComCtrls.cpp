@@ -65,6 +65,17 @@ QPixmap PixmapOf(const TImageList* images, int index)
     return QPixmap::fromImage(image);
 }
 
+// Shows colour behind the items of an item view (its base colour).
+void ApplyBaseColor(QWidget& view, TColor color)
+{
+    const QColor base = ToQColor(color);
+    if (!base.isValid())
+        return;
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Base, base);
+    view.setPalette(palette);
+}
+
 Qt::Alignment QtAlignmentOf(TAlignment alignment)
 {
     switch (alignment) {
@@ -1440,6 +1451,7 @@ void TListView::PeerCreated()
 {
     TWinControl::PeerCreated();
     ApplyViewOptions();
+    ColorChanged();
     ApplyColumnWidths();
     PushSelectionToPeer();
 }
@@ -1937,6 +1949,17 @@ void TListView::FontChanged()
     ApplyColumnWidths();
 }
 
+void TListView::ColorChanged()
+{
+    TWinControl::ColorChanged();
+    if (!HasPeer())
+        return;
+    PeerUpdate update(*this);
+    auto* peer = static_cast<ListViewPeer*>(Peer());
+    ApplyBaseColor(*peer->Report, Color());
+    ApplyBaseColor(*peer->Icons, Color());
+}
+
 // ---- TTreeView ------------------------------------------------------------------------------
 
 namespace {
@@ -2306,9 +2329,19 @@ bool TTreeView::eventFilter(QObject* watched, QEvent* event)
     return TWinControl::eventFilter(watched, event);
 }
 
+void TTreeView::ColorChanged()
+{
+    TWinControl::ColorChanged();
+    if (HasPeer()) {
+        PeerUpdate update(*this);
+        ApplyBaseColor(*Peer(), Color());
+    }
+}
+
 void TTreeView::PeerCreated()
 {
     TWinControl::PeerCreated();
+    ColorChanged();
     SetReadOnly(readOnly_);
     SetShowRoot(showRoot_);
     SetHideSelection(hideSelection_);

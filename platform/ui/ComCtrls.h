@@ -658,6 +658,8 @@ protected:
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
     void BoundsChanged() override;
     void FontChanged() override;
+    /// The views show Color behind the items.
+    void ColorChanged() override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
@@ -836,6 +838,7 @@ protected:
     QWidget* CreatePeer(QWidget* parentWidget) override;
     void PeerCreated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void ColorChanged() override;
     void Notification(TComponent* component, TOperation operation) override;
 
 private:

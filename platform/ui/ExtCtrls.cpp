@@ -644,7 +644,8 @@ void TAnimate::StepFrame()
 void TAnimate::PaintFrame(QWidget& widget)
 {
     QPainter painter(&widget);
-    const QColor back = ToQColor(transparent_ ? Color() : clWhite);
+    // Transparent frames show what is behind the control: its parent's colour.
+    const QColor back = ToQColor(!transparent_ ? clWhite : Parent() ? Parent()->Color() : Color());
     painter.fillRect(widget.rect(), back.isValid() ? back : QColor(Qt::white));
     if (commonAVI_ == aviNone)
         return;

@@ -221,7 +221,7 @@ public:
     void SetAutoSize(bool value);
     bool Center() const { return center_; }
     void SetCenter(bool value);
-    /// Leaves the background of the frames in the control's colour.
+    /// Leaves the background of the frames in the parent's colour (else white).
     bool Transparent() const { return transparent_; }
     void SetTransparent(bool value);
     /// How many times Active plays the animation; 0 repeats it until stopped.

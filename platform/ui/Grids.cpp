@@ -294,9 +294,25 @@ QWidget* TCustomGrid::CreatePeer(QWidget* parentWidget)
     return view;
 }
 
+void TCustomGrid::ColorChanged()
+{
+    TWinControl::ColorChanged();
+    if (!HasPeer())
+        return;
+    const QColor base = ToQColor(Color());
+    if (!base.isValid())
+        return;
+    PeerUpdate update(*this);
+    auto* view = PeerAs<QTableView>();
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, base);
+    view->setPalette(palette);
+}
+
 void TCustomGrid::PeerCreated()
 {
     TWinControl::PeerCreated();
+    ColorChanged();
     ApplyOptions();
     ApplySizes();
     PushCurrentToPeer();

@@ -127,6 +127,8 @@ protected:
     void PeerCreated() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool WantsKey(uint16_t key, TShiftState shift) const override;
+    /// The cells that are not fixed show Color.
+    void ColorChanged() override;
 
 private:
     friend class GridModel;

@@ -963,6 +963,19 @@ TEST_F(CtrlsTest, ListViewRightClickPopsUpItsMenu)
     EXPECT_EQ(list->PopupMenu(), nullptr);
 }
 
+TEST_F(CtrlsTest, ItemViewsShowTheirColour)
+{
+    auto* list = make<TListView>();
+    list->SetViewStyle(vsReport);
+    auto* tree = make<TTreeView>();
+    auto* grid = make<TStringGrid>();
+    for (TWinControl* control : std::vector<TWinControl*>{list, tree, grid})
+        control->SetColor(clInfoBk); // the colour a required field is marked with
+    EXPECT_EQ(list->Peer()->findChild<QTreeView*>()->palette().color(QPalette::Base), ToQColor(clInfoBk));
+    EXPECT_EQ(tree->Peer()->palette().color(QPalette::Base), ToQColor(clInfoBk));
+    EXPECT_EQ(grid->Peer()->palette().color(QPalette::Base), ToQColor(clInfoBk));
+}
+
 // ---- tree view ------------------------------------------------------------------------------
 
 TEST_F(CtrlsTest, TreeNodesByAbsoluteIndex)
