@@ -5,4 +5,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KV_BUILD_DIR:-$root/build/default}
 
 bash "$root/scripts/build.sh"
-exec "$build/bin/kvdemo" "$@"
+exec "$build/bin/kvcontrols-demo" "$@"
