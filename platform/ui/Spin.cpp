@@ -1,7 +1,9 @@
 #include "platform/ui/Spin.h"
 
+#include "platform/os/FormatSettings.h"
 #include "platform/ui/QtPeer.h"
 
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QToolButton>
 
@@ -97,6 +99,21 @@ void TSpinEdit::KeyDown(uint16_t& key, TShiftState shift)
         StepDown();
         key = 0;
     }
+}
+
+void TSpinEdit::KeyPress(char& key)
+{
+    const auto isControl = static_cast<unsigned char>(key) < 32;
+    bool valid = (key >= '0' && key <= '9') || key == '+' || key == '-' || key == FormatSettings().DecimalSeparator
+                 || (isControl && key != '\r');
+    if (valid && !editorEnabled_ && (!isControl || key == '\b'))
+        valid = false;
+    if (!valid) {
+        key = 0;
+        QApplication::beep();
+        return;
+    }
+    TCustomEdit::KeyPress(key);
 }
 
 QWidget* TSpinEdit::CreatePeer(QWidget* parentWidget)

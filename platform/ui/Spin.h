@@ -2,7 +2,7 @@
 // The spin edit: an edit for whole numbers with up and down buttons.
 //
 // Events: Value or Text set in code fires OnChange when the text changes; so do typing, the
-// buttons and the Up and Down keys. Leaving the edit puts a value outside MinValue ... MaxValue
+// buttons and the Up and Down keys. Typing takes digits, "+", "-" and the decimal separator. Leaving the edit puts a value outside MinValue ... MaxValue
 // back inside (firing OnChange).
 #include "platform/ui/StdCtrls.h"
 
@@ -53,6 +53,8 @@ protected:
     QWidget* CreatePeer(QWidget* parentWidget) override;
     void PeerCreated() override;
     void KeyDown(uint16_t& key, TShiftState shift) override;
+    /// Only digits, signs and the decimal separator (and control keys) are typed; others beep.
+    void KeyPress(char& key) override;
     void BoundsChanged() override;
 
 private:

@@ -591,6 +591,18 @@ TEST_F(CtrlsTest, LeavingASpinEditPutsItsValueInside)
     EXPECT_EQ(spin->Text(), "31");
 }
 
+TEST_F(CtrlsTest, SpinEditTakesDigitsAndSignsOnly)
+{
+    auto* spin = make<TSpinEdit>();
+    spin->SetText("");
+    spin->SetFocus();
+    QTest::keyClicks(QApplication::focusWidget(), "1a2+");
+    EXPECT_EQ(spin->Text(), "12+") << "the sign stays for the in-house spin edit's rule";
+    spin->SetEditorEnabled(false);
+    QTest::keyClicks(QApplication::focusWidget(), "3");
+    EXPECT_EQ(spin->Text(), "12+");
+}
+
 TEST_F(CtrlsTest, SpinButtonsStepTheValue)
 {
     auto* spin = make<TSpinEdit>();

@@ -155,6 +155,8 @@ const std::vector<EventRow>& Rows()
          [](TControl&) { userKey(Qt::Key_Up); }, {"OnChange"}},
         {"SpinUserTypes", prepared<TSpinEdit>([](TSpinEdit& s) { s.SetFocus(); }),
          [](TControl&) { userType("7"); }, {"OnChange"}},
+        {"SpinUserTypesLetter", prepared<TSpinEdit>([](TSpinEdit& s) { s.SetFocus(); }),
+         [](TControl&) { userType("a"); }, {}},
 
         // ---- TSpeedButton
         {"SpeedButtonDownSetInCode", prepared<TSpeedButton>([](TSpeedButton& b) { b.SetGroupIndex(2); }),
