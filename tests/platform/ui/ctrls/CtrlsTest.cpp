@@ -2,6 +2,8 @@
 // list view, tree view, tab set, menus, grid, animation and database navigator on a shown form.
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ole/Variant.h"
+#include "platform/ui/DB.h"
 #include "platform/ui/DBCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -1215,6 +1217,55 @@ TEST_F(CtrlsTest, TabSetIndexAndClicks)
 }
 
 // ---- database navigator ---------------------------------------------------------------------
+
+// Three records of one text column, from memory.
+class ThreeRecords : public TDataSet {
+public:
+    explicit ThreeRecords(TComponent* owner) : TDataSet(owner) {}
+
+protected:
+    TDataPacket OpenPacket() override
+    {
+        return {{{"NAME", ftString, 10}}, {{Variant("甲")}, {Variant("乙")}, {Variant("丙")}}};
+    }
+};
+
+TEST_F(CtrlsTest, NavigatorMovesAndEditsItsDataSet)
+{
+    auto* navigator = make<TDBNavigator>();
+    auto* data = new ThreeRecords(form_);
+    auto* source = new TDataSource(form_);
+    source->SetDataSet(data);
+    navigator->SetDataSource(source);
+    EXPECT_FALSE(navigator->Button(nbFirst)->Enabled()) << "closed";
+    data->Open();
+    std::vector<TNavigateBtn> clicked;
+    navigator->OnNavClick = TNavClickEvent([&](TObject*, TNavigateBtn button) { clicked.push_back(button); });
+    const auto name = [&] { return data->FieldByName("NAME")->AsString(); };
+    EXPECT_TRUE(navigator->Button(nbNext)->Enabled());
+    EXPECT_FALSE(navigator->Button(nbPrior)->Enabled());
+    EXPECT_FALSE(navigator->Button(nbPost)->Enabled());
+    navigator->BtnClick(nbNext);
+    EXPECT_EQ(name(), "乙");
+    navigator->BtnClick(nbLast);
+    EXPECT_EQ(name(), "丙");
+    EXPECT_FALSE(navigator->Button(nbNext)->Enabled());
+    navigator->BtnClick(nbNext); // disabled: nothing happens
+    navigator->BtnClick(nbFirst);
+    EXPECT_EQ(name(), "甲");
+    navigator->BtnClick(nbEdit);
+    EXPECT_EQ(data->State(), dsEdit);
+    EXPECT_TRUE(navigator->Button(nbPost)->Enabled());
+    EXPECT_FALSE(navigator->Button(nbEdit)->Enabled());
+    data->FieldByName("NAME")->SetAsString("丁");
+    navigator->BtnClick(nbCancel);
+    EXPECT_EQ(data->State(), dsBrowse);
+    EXPECT_EQ(name(), "甲");
+    EXPECT_EQ(clicked, (std::vector<TNavigateBtn>{nbNext, nbLast, nbFirst, nbEdit, nbCancel}));
+    delete source;
+    EXPECT_EQ(navigator->DataSource(), nullptr);
+    EXPECT_FALSE(navigator->Button(nbFirst)->Enabled());
+}
 
 TEST_F(CtrlsTest, NavigatorHintsFollowItsHintsList)
 {
