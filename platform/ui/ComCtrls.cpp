@@ -1499,6 +1499,12 @@ void TListView::ApplyViewOptions()
         break;
     case vsReport: break;
     }
+    // Pictures show at their image list's size.
+    const TImageList* icons = viewStyle_ == vsIcon ? largeImages_ : smallImages_;
+    if (icons)
+        peer->Icons->setIconSize(QSize(icons->Width(), icons->Height()));
+    if (smallImages_)
+        peer->Report->setIconSize(QSize(smallImages_->Width(), smallImages_->Height()));
     QWidget* current = viewStyle_ == vsReport ? static_cast<QWidget*>(peer->Report) : peer->Icons;
     peer->Stack->setCurrentWidget(current);
     peer->setFocusProxy(current);
@@ -1567,6 +1573,7 @@ void TListView::SetLargeImages(TImageList* value)
     largeImages_ = value;
     if (value)
         value->FreeNotification(this);
+    ApplyViewOptions();
     model_->BeginLayout();
     model_->EndLayout();
 }
@@ -1576,6 +1583,7 @@ void TListView::SetSmallImages(TImageList* value)
     smallImages_ = value;
     if (value)
         value->FreeNotification(this);
+    ApplyViewOptions();
     model_->BeginLayout();
     model_->EndLayout();
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Graphics.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/ImgList.h"
 #include "platform/ui/Mask.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/QtPeer.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/TypInfo.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QIcon>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLineEdit>
@@ -975,6 +977,32 @@ TEST_F(CtrlsTest, ListViewRightClickPopsUpItsMenu)
     menu->PopupWidget()->close();
     delete menu;
     EXPECT_EQ(list->PopupMenu(), nullptr);
+}
+
+TEST_F(CtrlsTest, ListViewItemsShowThePictureOfTheirImageList)
+{
+    auto* images = new TImageList(form_);
+    images->SetWidth(18);
+    images->SetHeight(18);
+    auto picture = Strip(18, 18);
+    picture->Canvas().Brush().Color = clRed;
+    picture->Canvas().FillRect({2, 2, 16, 16});
+    images->AddMasked(*picture, clDefault);
+    auto* list = make<TListView>();
+    list->SetViewStyle(vsReport);
+    list->SetSmallImages(images);
+    TListItem* item = list->Items()->Add();
+    item->SetCaption("方案");
+    item->SetImageIndex(0);
+    auto* view = list->Peer()->findChild<QTreeView*>();
+    const QIcon icon = view->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(view->iconSize(), QSize(18, 18));
+    EXPECT_EQ(icon.pixmap(18, 18).toImage().pixelColor(9, 9), QColor(Qt::red));
+    item->SetImageIndex(5);
+    EXPECT_TRUE(view->model()->index(0, 0).data(Qt::DecorationRole).isNull()) << "no such picture";
+    delete images;
+    EXPECT_EQ(list->SmallImages(), nullptr);
 }
 
 TEST_F(CtrlsTest, ItemViewsShowTheirColour)
