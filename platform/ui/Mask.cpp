@@ -59,9 +59,10 @@ void TCustomMaskEdit::SetEditMask(const std::string& value)
     if (value == EditMask())
         return;
     const std::string before = EditText();
-    if (!IsMasked())
-        masked_.SetEditText(GetText());
+    const bool wasMasked = IsMasked();
     masked_.SetEditMask(value);
+    if (!wasMasked) // the plain text, literals or not, is laid into the mask
+        masked_.SetText(GetText());
     EditTextChanged(before, false);
 }
 

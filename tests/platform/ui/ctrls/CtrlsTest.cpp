@@ -472,6 +472,21 @@ TEST_F(CtrlsTest, MaskEditKeepsTextWithOrWithoutLiterals)
     }
 }
 
+TEST_F(CtrlsTest, MaskEditMaskSetAfterTheTextTakesTheText)
+{
+    for (const char* text : {"2005/01/19", "20050119"}) {
+        SCOPED_TRACE(text);
+        auto* edit = make<TMaskEdit>();
+        edit->SetText(text);
+        edit->SetEditMask("9999/99/99;0;_");
+        EXPECT_EQ(edit->EditText(), "2005/01/19");
+        EXPECT_EQ(edit->Text(), "20050119");
+        edit->SetEditMask("");
+        EXPECT_EQ(edit->Text(), "20050119") << "leaving the mask keeps the characters typed";
+        delete edit;
+    }
+}
+
 TEST_F(CtrlsTest, MaskEditShowsTheEmptyMaskAndIsMasked)
 {
     auto* edit = make<TMaskEdit>();
