@@ -1115,7 +1115,7 @@ TListColumn::TListColumn(TCollection* collection) : TCollectionItem(MarkConstruc
 {
     if (auto* columns = qobject_cast<TListColumns*>(collection)) {
         --columns->constructing_;
-        Changed(false);
+        Changed(true); // the count changed
     }
 }
 
@@ -1179,10 +1179,10 @@ void TListColumn::Assign(const TPersistent* source)
 
 TListColumns::TListColumns(TListView* listView) : TCollection(ItemClass<TListColumn>(), listView), listView_(listView) {}
 
-void TListColumns::Update(TCollectionItem*)
+void TListColumns::Update(TCollectionItem* item)
 {
     if (constructing_ == 0)
-        listView_->ColumnsChanged();
+        listView_->ColumnsChanged(item == nullptr);
 }
 
 TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TStringList>())
@@ -1844,23 +1844,23 @@ void TListView::ItemChanged(TListItem* item)
         model_->RowChanged(row);
 }
 
-void TListView::ColumnsChanged()
+void TListView::ColumnsChanged(bool countChanged)
 {
-    model_->BeginLayout();
-    model_->HeaderChanged();
-    model_->EndLayout();
-    if (HasPeer()) {
-        // The column count may have changed: let the view re-read it.
-        auto* peer = static_cast<ListViewPeer*>(Peer());
+    if (countChanged) {
+        // The views read the model again.
         PeerUpdate update(*this);
-        peer->Report->setModel(nullptr);
-        peer->Report->setModel(model_.get());
-        peer->Icons->setSelectionModel(peer->Report->selectionModel());
-        QObject::connect(peer->Report->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                         [this] { PeerSelectionChanged(); });
+        model_->BeginReset();
+        model_->EndReset();
+    } else {
+        model_->HeaderChanged();
+        model_->BeginLayout(); // alignments
+        model_->EndLayout();
     }
     ApplyColumnWidths();
-    PushSelectionToPeer();
+    if (countChanged) {
+        PushSelectionToPeer();
+        SetItemFocused(focused_);
+    }
 }
 
 int TListView::FitWidth(int column, bool withCaption) const

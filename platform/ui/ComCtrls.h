@@ -673,7 +673,8 @@ private:
     void ItemInserted(int index);
     void ItemRemoved(int index);
     void ItemChanged(TListItem* item);
-    void ColumnsChanged();
+    /// A column changed (its count, when countChanged).
+    void ColumnsChanged(bool countChanged);
     /// Applies a selection change of item (from code or the user); false when refused.
     bool ApplySelected(TListItem* item, bool value);
     void PeerSelectionChanged();

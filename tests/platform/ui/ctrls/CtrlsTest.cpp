@@ -834,6 +834,11 @@ TEST_F(CtrlsTest, ListViewItemsWithSubItemsShowInTheReport)
     EXPECT_EQ(view->model()->columnCount(), 2);
     EXPECT_EQ(view->model()->index(0, 1).data().toString(), QString::fromUtf8("2005/01/19"));
     EXPECT_EQ(view->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8("方案名称"));
+    list->Columns()->Add()->SetCaption("备注");
+    EXPECT_EQ(view->model()->columnCount(), 3) << "a column added later shows";
+    EXPECT_EQ(view->header()->count(), 3);
+    list->Columns()->Delete(0);
+    EXPECT_EQ(view->header()->count(), 2);
     list->SetShowColumnHeaders(false);
     EXPECT_TRUE(view->isHeaderHidden());
 }
