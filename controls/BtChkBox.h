@@ -10,6 +10,8 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QtCore/QPointer>
+
 #include <memory>
 
 class QShortcut;
@@ -114,7 +116,8 @@ private:
     bool ctl3D_ = true;
     bool parentCtl3D_ = true;
     Glyph glyphs_[3];
-    QShortcut* accelerator_ = nullptr;
+    // Goes with the window: a control without one has none.
+    QPointer<QShortcut> accelerator_;
 };
 
 } // namespace kv

@@ -8,6 +8,8 @@
 // clicks are disabled); set to false fires nothing. A double click fires OnDblClick.
 #include "platform/ui/Controls.h"
 
+#include <QtCore/QPointer>
+
 #include <string>
 
 class QShortcut;
@@ -67,7 +69,8 @@ private:
     TAlignment alignment_ = taRightJustify;
     bool clicksDisabled_ = false;
     std::unique_ptr<TCanvas> canvas_;
-    QShortcut* accelerator_ = nullptr;
+    // Goes with the window: a control without one has none.
+    QPointer<QShortcut> accelerator_;
 };
 
 } // namespace kv

@@ -149,6 +149,22 @@ TEST_F(BitCheckBoxTest, TheAcceleratorFocusesAndTogglesWithoutOnClick)
     EXPECT_EQ(box->State(), cbChecked);
 }
 
+TEST_F(BitCheckBoxTest, ACaptionChangedWhileTheBoxHasNoWindowIsSafe)
+{
+    // Taking the box off its parent frees its window and the accelerator with it.
+    auto* box = AddBox();
+    box->SetCaption("区间选择(&R)");
+    box->SetParent(nullptr);
+    box->SetCaption("用户自定(&U)");
+    box->SetParent(form);
+    auto* other = Add<TBitCheckBox>();
+    other->SetBounds(10, 40, 120, 17);
+    other->SetFocus();
+    QTest::keyClick(other->Peer(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(box->Focused());
+    EXPECT_EQ(box->State(), cbChecked);
+}
+
 TEST_F(BitCheckBoxTest, ASimulatedClickIsAClick)
 {
     auto* box = AddBox();

@@ -115,6 +115,21 @@ TEST_F(RadioTest, DoubleClicksAndTheAcceleratorReachTheButton)
     EXPECT_EQ(doubleClicks, 1);
 }
 
+TEST_F(RadioTest, ACaptionChangedWhileTheButtonHasNoWindowIsSafe)
+{
+    // Taking the button off its parent frees its window and the accelerator with it.
+    auto* radio = Add<TKvRadioButton>();
+    radio->SetCaption("明细分析(&D)");
+    radio->SetParent(nullptr);
+    radio->SetCaption("依工单(&W)");
+    radio->SetParent(form);
+    auto* other = Add<TKvRadioButton>();
+    other->SetBounds(8, 40, 113, 17);
+    other->SetFocus();
+    QTest::keyClick(other->Peer(), Qt::Key_W, Qt::AltModifier);
+    EXPECT_TRUE(radio->Focused());
+}
+
 TEST_F(RadioTest, TheCaptionIsPaintedAtTheOffsetOfItsFontSize)
 {
     const struct Case {
