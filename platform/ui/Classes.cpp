@@ -128,8 +128,12 @@ TComponent::~TComponent()
     // The last created goes first, as the owner frees its components.
     while (!components_.empty()) {
         TComponent* last = components_.back();
-        Remove(last);
-        delete last;
+        last->BeforeDestruction();
+        // BeforeDestruction may have freed or moved it already.
+        if (!components_.empty() && components_.back() == last) {
+            Remove(last);
+            delete last;
+        }
     }
     if (owner_)
         owner_->RemoveComponent(this);
@@ -284,6 +288,11 @@ void TComponent::NotifyAll(TComponent* component, TOperation operation)
     for (TComponent* owned : snapshot)
         if (std::find(components_.begin(), components_.end(), owned) != components_.end())
             owned->Notification(component, operation);
+}
+
+void TComponent::BeforeDestruction()
+{
+    Destroying();
 }
 
 void TComponent::Destroying()

@@ -141,6 +141,9 @@ public:
     /// Runs once the most derived constructor has finished (a form reads its description
     /// here). The class registry and Create<T> call it.
     virtual void AfterConstruction() {}
+    /// Runs while the whole object still exists, before it is freed by its owner (or by code
+    /// that frees it the same way). Sets csDestroying; overrides call the inherited one.
+    virtual void BeforeDestruction();
 
     std::string Name() const;
     /// Renames the component. Raises EComponentError for a name that is not an identifier

@@ -117,6 +117,28 @@ TEST(Component, DestroyingIsSetOnOwnedComponentsBeforeTheyGo)
     EXPECT_TRUE(saw);
 }
 
+TEST(Component, OwnerRunsBeforeDestructionWhileTheWholeComponentExists)
+{
+    struct TWatcher : TComponent {
+        using TComponent::TComponent;
+        std::string* seen = nullptr;
+        std::string label = "whole";
+        void BeforeDestruction() override
+        {
+            TComponent::BeforeDestruction();
+            *seen += label + (ComponentState().testFlag(csDestroying) ? " destroying;" : ";");
+        }
+    };
+    std::string seen;
+    auto owner = std::make_unique<TSample>(nullptr);
+    (new TWatcher(owner.get()))->seen = &seen;
+    auto* second = new TWatcher(owner.get());
+    second->seen = &seen;
+    second->label = "second";
+    owner.reset();
+    EXPECT_EQ(seen, "second destroying;whole destroying;");
+}
+
 TEST(ClassRegistry, CreatesRegisteredClassesByNameWithAnOwner)
 {
     RegisterClass<TSample>();
