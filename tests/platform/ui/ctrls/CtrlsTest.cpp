@@ -282,6 +282,24 @@ TEST_F(CtrlsTest, SpeedButtonDrawsThePictureOfItsState)
     EXPECT_EQ(centre(), QColor(Qt::green));
 }
 
+TEST_F(CtrlsTest, BitBtnDrawsItsGlyphByItsLayout)
+{
+    auto* button = make<TBitBtn>();
+    button->SetBounds(0, 0, 75, 25);
+    auto glyph = Strip(16, 16);
+    glyph->Canvas().Brush().Color = clRed;
+    glyph->Canvas().FillRect({0, 0, 16, 16});
+    glyph->Canvas().SetPixel(0, 15, clWhite); // the transparent colour
+    button->SetGlyph(glyph.get());
+    const auto colourAt = [&](int x, int y) { return button->Peer()->grab().toImage().pixelColor(x, y); };
+    EXPECT_EQ(colourAt(37, 12), QColor(Qt::red)) << "no caption: the glyph is centred";
+    button->SetMargin(4);
+    EXPECT_EQ(colourAt(8, 12), QColor(Qt::red));
+    button->SetLayout(blGlyphRight);
+    EXPECT_EQ(colourAt(65, 12), QColor(Qt::red));
+    EXPECT_NE(colourAt(8, 12), QColor(Qt::red));
+}
+
 TEST_F(CtrlsTest, BitBtnCloseKindClosesItsForm)
 {
     auto* dialog = Create<TForm>(nullptr);
