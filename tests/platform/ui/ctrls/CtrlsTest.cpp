@@ -47,7 +47,7 @@ protected:
     static void SetUpTestSuite()
     {
         form_ = Create<TForm>(nullptr);
-        form_->SetBounds(0, 0, 500, 400);
+        form_->SetBounds(0, 0, 420, 320);
         form_->Show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Peer()));
     }
