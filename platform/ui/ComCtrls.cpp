@@ -1072,10 +1072,7 @@ namespace {
 template <typename View>
 class ListViewPeerView : public View {
 public:
-    explicit ListViewPeerView(TListView& listView, std::function<bool(int)> canEdit)
-        : listView_(listView), canEdit_(std::move(canEdit))
-    {
-    }
+    explicit ListViewPeerView(std::function<bool(int)> canEdit) : canEdit_(std::move(canEdit)) {}
     bool Editing() const { return this->state() == QAbstractItemView::EditingState; }
 
 protected:
@@ -1087,7 +1084,6 @@ protected:
     }
 
 private:
-    TListView& listView_;
     std::function<bool(int)> canEdit_;
 };
 
@@ -1411,8 +1407,8 @@ QWidget* TListView::CreatePeer(QWidget* parentWidget)
     auto* peer = new ListViewPeer(parentWidget);
     peer->Stack->setContentsMargins(0, 0, 0, 0);
     const auto canEdit = [this](int row) { return row < items_->Count() && CanEdit(items_->Item(row)); };
-    peer->Report = new ReportView(*this, canEdit);
-    peer->Icons = new IconView(*this, canEdit);
+    peer->Report = new ReportView(canEdit);
+    peer->Icons = new IconView(canEdit);
     peer->Stack->addWidget(peer->Report);
     peer->Stack->addWidget(peer->Icons);
     peer->Report->setModel(model_.get());
@@ -2257,9 +2253,9 @@ void TTreeView::SetHideSelection(bool value)
         return;
     auto* tree = PeerAs<QTreeWidget>();
     QPalette palette = tree->palette();
-    const QPalette::ColorGroup source = hideSelection_ ? QPalette::Inactive : QPalette::Active;
     palette.setColor(QPalette::Inactive, QPalette::Highlight,
-                     hideSelection_ ? palette.color(QPalette::Inactive, QPalette::Base) : palette.color(source, QPalette::Highlight));
+                     palette.color(hideSelection_ ? QPalette::Inactive : QPalette::Active,
+                                   hideSelection_ ? QPalette::Base : QPalette::Highlight));
     tree->setPalette(palette);
 }
 
