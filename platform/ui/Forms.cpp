@@ -286,9 +286,14 @@ void TForm::Release()
 
 void TForm::Free()
 {
-    Destroying();
-    DoDestroy();
+    BeforeDestruction();
     delete this;
+}
+
+void TForm::BeforeDestruction()
+{
+    TWinControl::BeforeDestruction();
+    DoDestroy();
 }
 
 int TForm::ShowModal()

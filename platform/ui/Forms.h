@@ -175,9 +175,11 @@ public:
     virtual bool CloseQuery();
     /// Frees the form once the handlers running now have returned.
     void Release();
-    /// Fires OnDestroy and frees the form at once. Prefer it (or Release) to delete: OnDestroy
-    /// then runs while the whole descendant still exists.
+    /// Fires OnDestroy and frees the form at once. Prefer it (or Release, or freeing the owner)
+    /// to delete: OnDestroy then runs while the whole descendant still exists.
     void Free();
+    /// Fires OnDestroy (once), before the form is freed by Free or by its owner.
+    void BeforeDestruction() override;
 
     /// Shows the form modally and returns its ModalResult (see the top of this header).
     /// Raises EInvalidOperation "Cannot make a visible window modal" for a visible form.

@@ -658,3 +658,20 @@ TEST_F(FormTest, AMessagePostedToAFreedFormIsDropped)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FormTest, AFormFreedByItsOwnerFiresOnDestroyWhileWhole)
+{
+    auto* owner = new TComponent(nullptr);
+    auto* form = Create<TfrmCostBase>(owner);
+    std::string seen;
+    form->OnDestroy = TNotifyEvent([&](TObject* sender) {
+        auto* whole = static_cast<TfrmCostBase*>(sender);
+        seen = whole->edName->Name() + (whole->ComponentState().testFlag(csDestroying) ? " destroying" : "");
+    });
+    delete owner;
+    EXPECT_EQ(seen, "edName destroying");
+}
+
+} // namespace
