@@ -62,23 +62,23 @@ void RequestLookup(TWinControl& edit, const TNotifyEvent& onDialog)
 // ---- TLabelCompanion --------------------------------------------------------------------------
 
 TLabelCompanion::TLabelCompanion(TWinControl& control)
-    : control_(control), label_(new TLabel(&control))
+    : TCompanion(control, new TLabel(&control))
 {
-    label_->SetName("EditLabel");
-    label_->SetCaption("");
-    label_->SetFocusControl(&control);
+    companion_->SetName("EditLabel");
+    companion_->SetCaption("");
+    companion_->SetFocusControl(&control);
 }
 
 std::string TLabelCompanion::Caption() const
 {
-    return label_ ? label_->Caption() : std::string();
+    return companion_ ? companion_->Caption() : std::string();
 }
 
 void TLabelCompanion::SetCaption(const std::string& value)
 {
-    if (!label_)
+    if (!companion_)
         return;
-    label_->SetCaption(value);
+    companion_->SetCaption(value);
     Place();
 }
 
@@ -98,46 +98,22 @@ void TLabelCompanion::SetSpacing(int value)
 
 void TLabelCompanion::Place()
 {
-    if (!label_)
+    if (!companion_)
         return;
-    const TPoint place = EditLabelPlace(control_.BoundsRect(), label_->Width(), label_->Height(),
+    const TPoint place = EditLabelPlace(control_.BoundsRect(), companion_->Width(), companion_->Height(),
                                         position_, spacing_);
-    label_->SetBounds(place.X, place.Y, label_->Width(), label_->Height());
-}
-
-void TLabelCompanion::FollowParent()
-{
-    if (label_)
-        label_->SetParent(control_.Parent());
-}
-
-void TLabelCompanion::FollowEnabled()
-{
-    if (label_)
-        label_->SetEnabled(control_.Enabled());
-}
-
-void TLabelCompanion::FollowVisible()
-{
-    if (label_)
-        label_->SetVisible(control_.Visible());
-}
-
-void TLabelCompanion::Removed(const TComponent* component)
-{
-    if (component == label_)
-        label_ = nullptr;
+    companion_->SetBounds(place.X, place.Y, companion_->Width(), companion_->Height());
 }
 
 // ---- TButtonCompanion -------------------------------------------------------------------------
 
 TButtonCompanion::TButtonCompanion(TWinControl& control, TNotifyEvent click)
-    : control_(control), button_(new TGSpeedButton(&control))
+    : TCompanion(control, new TGSpeedButton(&control))
 {
-    button_->SetName("F2Button");
-    button_->SetFlat(true);
-    button_->SetGlyphIndex(glyphIndex_);
-    button_->OnClick = std::move(click);
+    companion_->SetName("F2Button");
+    companion_->SetFlat(true);
+    companion_->SetGlyphIndex(glyphIndex_);
+    companion_->OnClick = std::move(click);
 }
 
 void TButtonCompanion::SetSpacing(int value)
@@ -148,136 +124,38 @@ void TButtonCompanion::SetSpacing(int value)
 
 void TButtonCompanion::SetGlyphIndex(int value)
 {
-    if (!button_)
+    if (!companion_)
         return;
-    button_->SetGlyphIndex(value);
+    companion_->SetGlyphIndex(value);
     glyphIndex_ = value;
 }
 
 std::string TButtonCompanion::Hint() const
 {
-    return button_ ? button_->Hint() : std::string();
+    return companion_ ? companion_->Hint() : std::string();
 }
 
 void TButtonCompanion::SetHint(const std::string& value)
 {
-    if (button_)
-        button_->SetHint(value);
+    if (companion_)
+        companion_->SetHint(value);
 }
 
 void TButtonCompanion::Place()
 {
-    if (button_)
-        button_->SetBoundsRect(EditButtonBounds(control_.BoundsRect(), spacing_));
+    if (companion_)
+        companion_->SetBoundsRect(EditButtonBounds(control_.BoundsRect(), spacing_));
 }
 
-void TButtonCompanion::FollowParent()
-{
-    if (button_)
-        button_->SetParent(control_.Parent());
-}
+// ---- The family -------------------------------------------------------------------------------
 
-void TButtonCompanion::FollowEnabled()
-{
-    if (button_)
-        button_->SetEnabled(control_.Enabled());
-}
+TKvEdit::TKvEdit(TComponent* AOwner) : TLabelled<TEdit>(AOwner) {}
 
-void TButtonCompanion::FollowVisible()
-{
-    if (button_)
-        button_->SetVisible(control_.Visible());
-}
+TKvBtnEdit::TKvBtnEdit(TComponent* AOwner) : TWithLookupButton<TKvEdit>(AOwner) {}
 
-void TButtonCompanion::Removed(const TComponent* component)
-{
-    if (component == button_)
-        button_ = nullptr;
-}
+TKvBtnDBEdit::TKvBtnDBEdit(TComponent* AOwner) : TWithLookupButton<TKvDBEdit>(AOwner) {}
 
-// ---- TKvEdit ----------------------------------------------------------------------------------
-
-TKvEdit::TKvEdit(TComponent* AOwner) : TEdit(AOwner), label_(*this) {}
-
-// The label goes while the edit is still whole, so that it leaves the parent before the edit.
-TKvEdit::~TKvEdit() { delete label_.Label(); }
-
-void TKvEdit::SetCaption(const std::string& value) { label_.SetCaption(value); }
-void TKvEdit::SetLabelPosition(TLabelPosition value) { label_.SetPosition(value); }
-void TKvEdit::SetLabelSpacing(int value) { label_.SetSpacing(value); }
-
-void TKvEdit::SetParent(TWinControl* value)
-{
-    TEdit::SetParent(value);
-    label_.FollowParent();
-}
-
-void TKvEdit::BoundsChanged()
-{
-    TEdit::BoundsChanged();
-    label_.Place();
-}
-
-void TKvEdit::EnabledChanged()
-{
-    TEdit::EnabledChanged();
-    label_.FollowEnabled();
-}
-
-void TKvEdit::VisibleChanged()
-{
-    TEdit::VisibleChanged();
-    label_.FollowVisible();
-}
-
-void TKvEdit::Notification(TComponent* component, TOperation operation)
-{
-    TEdit::Notification(component, operation);
-    if (operation == opRemove)
-        label_.Removed(component);
-}
-
-// ---- TKvBtnEdit -------------------------------------------------------------------------------
-
-TKvBtnEdit::TKvBtnEdit(TComponent* AOwner)
-    : TKvEdit(AOwner), button_(*this, TNotifyEvent(this, &TKvBtnEdit::ButtonClick))
-{
-}
-
-TKvBtnEdit::~TKvBtnEdit() { delete button_.Button(); }
-
-void TKvBtnEdit::SetParent(TWinControl* value)
-{
-    TKvEdit::SetParent(value);
-    button_.FollowParent();
-}
-
-void TKvBtnEdit::BoundsChanged()
-{
-    TKvEdit::BoundsChanged();
-    button_.Place();
-}
-
-void TKvBtnEdit::EnabledChanged()
-{
-    TKvEdit::EnabledChanged();
-    button_.FollowEnabled();
-}
-
-void TKvBtnEdit::VisibleChanged()
-{
-    TKvEdit::VisibleChanged();
-    button_.FollowVisible();
-}
-
-void TKvBtnEdit::Notification(TComponent* component, TOperation operation)
-{
-    TKvEdit::Notification(component, operation);
-    if (operation == opRemove)
-        button_.Removed(component);
-}
-
-void TKvBtnEdit::ButtonClick(TObject*) { RequestLookup(*this, OnDialog); }
+TKvComboBox::TKvComboBox(TComponent* AOwner) : TLabelled<TComboBox>(AOwner) {}
 
 // ---- TKvDBEdit --------------------------------------------------------------------------------
 
@@ -298,19 +176,11 @@ private:
 };
 
 TKvDBEdit::TKvDBEdit(TComponent* AOwner)
-    : TEdit(AOwner), label_(*this), link_(std::make_unique<TEditDataLink>(*this))
+    : TLabelled<TEdit>(AOwner), link_(std::make_unique<TEditDataLink>(*this))
 {
 }
 
-TKvDBEdit::~TKvDBEdit()
-{
-    link_.reset();
-    delete label_.Label();
-}
-
-void TKvDBEdit::SetCaption(const std::string& value) { label_.SetCaption(value); }
-void TKvDBEdit::SetLabelPosition(TLabelPosition value) { label_.SetPosition(value); }
-void TKvDBEdit::SetLabelSpacing(int value) { label_.SetSpacing(value); }
+TKvDBEdit::~TKvDBEdit() = default;
 
 TDataSource* TKvDBEdit::DataSource() const { return link_->DataSource(); }
 
@@ -345,7 +215,7 @@ void TKvDBEdit::ShowField()
 
 void TKvDBEdit::PeerTextEdited(const std::string& text)
 {
-    TEdit::PeerTextEdited(text);
+    TLabelled<TEdit>::PeerTextEdited(text);
     TField* field = Field();
     if (!field)
         return;
@@ -376,7 +246,7 @@ void TKvDBEdit::DoEnter()
 {
     if (!modified_ && Field())
         ShowField();
-    TEdit::DoEnter();
+    TLabelled<TEdit>::DoEnter();
 }
 
 void TKvDBEdit::DoExit()
@@ -384,121 +254,7 @@ void TKvDBEdit::DoExit()
     UpdateField();
     if (!modified_ && Field())
         ShowField();
-    TEdit::DoExit();
-}
-
-void TKvDBEdit::SetParent(TWinControl* value)
-{
-    TEdit::SetParent(value);
-    label_.FollowParent();
-}
-
-void TKvDBEdit::BoundsChanged()
-{
-    TEdit::BoundsChanged();
-    label_.Place();
-}
-
-void TKvDBEdit::EnabledChanged()
-{
-    TEdit::EnabledChanged();
-    label_.FollowEnabled();
-}
-
-void TKvDBEdit::VisibleChanged()
-{
-    TEdit::VisibleChanged();
-    label_.FollowVisible();
-}
-
-void TKvDBEdit::Notification(TComponent* component, TOperation operation)
-{
-    TEdit::Notification(component, operation);
-    if (operation == opRemove)
-        label_.Removed(component);
-}
-
-// ---- TKvBtnDBEdit -----------------------------------------------------------------------------
-
-TKvBtnDBEdit::TKvBtnDBEdit(TComponent* AOwner)
-    : TKvDBEdit(AOwner), button_(*this, TNotifyEvent(this, &TKvBtnDBEdit::ButtonClick))
-{
-}
-
-TKvBtnDBEdit::~TKvBtnDBEdit() { delete button_.Button(); }
-
-void TKvBtnDBEdit::SetParent(TWinControl* value)
-{
-    TKvDBEdit::SetParent(value);
-    button_.FollowParent();
-}
-
-void TKvBtnDBEdit::BoundsChanged()
-{
-    TKvDBEdit::BoundsChanged();
-    button_.Place();
-}
-
-void TKvBtnDBEdit::EnabledChanged()
-{
-    TKvDBEdit::EnabledChanged();
-    button_.FollowEnabled();
-}
-
-void TKvBtnDBEdit::VisibleChanged()
-{
-    TKvDBEdit::VisibleChanged();
-    button_.FollowVisible();
-}
-
-void TKvBtnDBEdit::Notification(TComponent* component, TOperation operation)
-{
-    TKvDBEdit::Notification(component, operation);
-    if (operation == opRemove)
-        button_.Removed(component);
-}
-
-void TKvBtnDBEdit::ButtonClick(TObject*) { RequestLookup(*this, OnDialog); }
-
-// ---- TKvComboBox ------------------------------------------------------------------------------
-
-TKvComboBox::TKvComboBox(TComponent* AOwner) : TComboBox(AOwner), label_(*this) {}
-
-TKvComboBox::~TKvComboBox() { delete label_.Label(); }
-
-void TKvComboBox::SetCaption(const std::string& value) { label_.SetCaption(value); }
-void TKvComboBox::SetLabelPosition(TLabelPosition value) { label_.SetPosition(value); }
-void TKvComboBox::SetLabelSpacing(int value) { label_.SetSpacing(value); }
-
-void TKvComboBox::SetParent(TWinControl* value)
-{
-    TComboBox::SetParent(value);
-    label_.FollowParent();
-}
-
-void TKvComboBox::BoundsChanged()
-{
-    TComboBox::BoundsChanged();
-    label_.Place();
-}
-
-void TKvComboBox::EnabledChanged()
-{
-    TComboBox::EnabledChanged();
-    label_.FollowEnabled();
-}
-
-void TKvComboBox::VisibleChanged()
-{
-    TComboBox::VisibleChanged();
-    label_.FollowVisible();
-}
-
-void TKvComboBox::Notification(TComponent* component, TOperation operation)
-{
-    TComboBox::Notification(component, operation);
-    if (operation == opRemove)
-        label_.Removed(component);
+    TLabelled<TEdit>::DoExit();
 }
 
 } // namespace kv

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace kv {
 
@@ -47,15 +48,50 @@ TRect EditButtonBounds(const TRect& control, int spacing);
 /// have it afterwards, or when no form owns it.
 void RequestLookup(TWinControl& edit, const TNotifyEvent& onDialog);
 
+/// A control that a member of the family owns and keeps beside itself: it takes the member's
+/// parent, enabled and visible state, and is forgotten when it is freed first.
+template <class T>
+class TCompanion {
+public:
+    /// Gives the companion the control's parent, enabled or visible state.
+    void FollowParent()
+    {
+        if (companion_)
+            companion_->SetParent(control_.Parent());
+    }
+    void FollowEnabled()
+    {
+        if (companion_)
+            companion_->SetEnabled(control_.Enabled());
+    }
+    void FollowVisible()
+    {
+        if (companion_)
+            companion_->SetVisible(control_.Visible());
+    }
+    /// Forgets the companion when it is the component going away.
+    void Removed(const TComponent* component)
+    {
+        if (component == companion_)
+            companion_ = nullptr;
+    }
+
+protected:
+    TCompanion(TWinControl& control, T* companion) : control_(control), companion_(companion) {}
+
+    TWinControl& control_;
+    T* companion_;
+};
+
 /// The caption label a control of the family owns: made with the control, freed with it, and
 /// forgotten when it is freed first.
-class TLabelCompanion {
+class TLabelCompanion : public TCompanion<TLabel> {
 public:
     /// Makes the label "EditLabel", owned by control, empty, with control as its focus control.
     explicit TLabelCompanion(TWinControl& control);
 
     /// The label; nullptr once it has been freed.
-    TLabel* Label() const { return label_; }
+    TLabel* Label() const { return companion_; }
     /// The label's caption; empty without a label, where writing does nothing.
     std::string Caption() const;
     void SetCaption(const std::string& value);
@@ -67,28 +103,21 @@ public:
 
     /// Places the label beside the control (EditLabelPlace); it keeps its own size.
     void Place();
-    /// Gives the label the control's parent, enabled or visible state.
-    void FollowParent();
-    void FollowEnabled();
-    void FollowVisible();
-    /// Forgets the label when it is the component going away.
-    void Removed(const TComponent* component);
 
 private:
-    TWinControl& control_;
-    TLabel* label_;
     TLabelPosition position_ = lpLeft;
     int spacing_ = 4;
 };
 
 /// The lookup button a button variant owns ("F2Button": flat, glyph 8 at creation), made and
 /// forgotten like the label.
-class TButtonCompanion {
+class TButtonCompanion : public TCompanion<TGSpeedButton> {
 public:
     /// Makes the button owned by control; a click on it runs click.
     TButtonCompanion(TWinControl& control, TNotifyEvent click);
 
-    TGSpeedButton* Button() const { return button_; }
+    /// The button; nullptr once it has been freed.
+    TGSpeedButton* Button() const { return companion_; }
     int Spacing() const { return spacing_; }
     /// Stores the spacing and places the button.
     void SetSpacing(int value);
@@ -101,53 +130,115 @@ public:
 
     /// Places the button beside the control (EditButtonBounds).
     void Place();
-    void FollowParent();
-    void FollowEnabled();
-    void FollowVisible();
-    void Removed(const TComponent* component);
 
 private:
-    TWinControl& control_;
-    TGSpeedButton* button_;
     int spacing_ = 2;
     int glyphIndex_ = 8;
 };
 
+/// Base kept in step with a companion control: the companion takes the control's parent when it
+/// gets one and its enabled and visible state when those change, is placed again whenever the
+/// control's bounds change, and is forgotten when it is freed first.
+template <class Base, class Companion>
+class TWithCompanion : public Base {
+public:
+    template <typename... Args>
+    explicit TWithCompanion(TComponent* AOwner, Args&&... args)
+        : Base(AOwner), companion_(*this, std::forward<Args>(args)...)
+    {
+    }
+
+    void SetParent(TWinControl* value) override
+    {
+        Base::SetParent(value);
+        companion_.FollowParent();
+    }
+
+protected:
+    void BoundsChanged() override
+    {
+        Base::BoundsChanged();
+        companion_.Place();
+    }
+    void EnabledChanged() override
+    {
+        Base::EnabledChanged();
+        companion_.FollowEnabled();
+    }
+    void VisibleChanged() override
+    {
+        Base::VisibleChanged();
+        companion_.FollowVisible();
+    }
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        Base::Notification(component, operation);
+        if (operation == opRemove)
+            companion_.Removed(component);
+    }
+
+    Companion companion_;
+};
+
+/// A control of the family: Base with the caption label "EditLabel".
+template <class Base>
+class TLabelled : public TWithCompanion<Base, TLabelCompanion> {
+public:
+    explicit TLabelled(TComponent* AOwner) : TWithCompanion<Base, TLabelCompanion>(AOwner) {}
+    // The label goes while the control is still whole, so that it leaves the parent before it.
+    ~TLabelled() override { delete this->companion_.Label(); }
+
+    /// The label "EditLabel"; nullptr once it has been freed.
+    TLabel* EditLabel() const { return this->companion_.Label(); }
+    std::string Caption() const { return this->companion_.Caption(); }
+    /// Sets the label's caption and places the label.
+    void SetCaption(const std::string& value) { this->companion_.SetCaption(value); }
+    TLabelPosition LabelPosition() const { return this->companion_.Position(); }
+    void SetLabelPosition(TLabelPosition value) { this->companion_.SetPosition(value); }
+    int LabelSpacing() const { return this->companion_.Spacing(); }
+    /// Values below 0 are ignored.
+    void SetLabelSpacing(int value) { this->companion_.SetSpacing(value); }
+};
+
+/// A button variant: a labelled Base with the lookup button "F2Button", placed after the label.
+/// Its click fires OnDialog or sends the lookup request (RequestLookup).
+template <class Base>
+class TWithLookupButton : public TWithCompanion<Base, TButtonCompanion> {
+public:
+    explicit TWithLookupButton(TComponent* AOwner)
+        : TWithCompanion<Base, TButtonCompanion>(AOwner, TNotifyEvent(this, &TWithLookupButton::ButtonClick))
+    {
+    }
+    ~TWithLookupButton() override { delete this->companion_.Button(); }
+
+    /// The button "F2Button"; nullptr once it has been freed.
+    TGSpeedButton* F2Button() const { return this->companion_.Button(); }
+    int ButtonSpacing() const { return this->companion_.Spacing(); }
+    void SetButtonSpacing(int value) { this->companion_.SetSpacing(value); }
+    int GlyphIndex() const { return this->companion_.GlyphIndex(); }
+    void SetGlyphIndex(int value) { this->companion_.SetGlyphIndex(value); }
+    std::string ButtonHint() const { return this->companion_.Hint(); }
+    void SetButtonHint(const std::string& value) { this->companion_.SetHint(value); }
+
+    /// Fired by the button instead of the lookup request, with the edit as sender.
+    TNotifyEvent OnDialog;
+
+private:
+    void ButtonClick(TObject*) { RequestLookup(*this, OnDialog); }
+};
+
 /// An edit with a caption label.
-class TKvEdit : public TEdit {
+class TKvEdit : public TLabelled<TEdit> {
     Q_OBJECT
     Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(kv::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
     Q_PROPERTY(int LabelSpacing READ LabelSpacing WRITE SetLabelSpacing)
 public:
     explicit TKvEdit(TComponent* AOwner);
-    ~TKvEdit() override;
-
-    /// The label "EditLabel"; nullptr once it has been freed.
-    TLabel* EditLabel() const { return label_.Label(); }
-    std::string Caption() const { return label_.Caption(); }
-    /// Sets the label's caption and places the label.
-    void SetCaption(const std::string& value);
-    TLabelPosition LabelPosition() const { return label_.Position(); }
-    void SetLabelPosition(TLabelPosition value);
-    int LabelSpacing() const { return label_.Spacing(); }
-    /// Values below 0 are ignored.
-    void SetLabelSpacing(int value);
-
-    void SetParent(TWinControl* value) override;
-
-protected:
-    void BoundsChanged() override;
-    void EnabledChanged() override;
-    void VisibleChanged() override;
-    void Notification(TComponent* component, TOperation operation) override;
-
-private:
-    TLabelCompanion label_;
 };
 
 /// A labelled edit with a lookup button.
-class TKvBtnEdit : public TKvEdit {
+class TKvBtnEdit : public TWithLookupButton<TKvEdit> {
     Q_OBJECT
     Q_PROPERTY(int ButtonSpacing READ ButtonSpacing WRITE SetButtonSpacing)
     Q_PROPERTY(int GlyphIndex READ GlyphIndex WRITE SetGlyphIndex)
@@ -155,32 +246,6 @@ class TKvBtnEdit : public TKvEdit {
     Q_PROPERTY(kv::TNotifyEvent OnDialog MEMBER OnDialog)
 public:
     explicit TKvBtnEdit(TComponent* AOwner);
-    ~TKvBtnEdit() override;
-
-    /// The button "F2Button"; nullptr once it has been freed.
-    TGSpeedButton* F2Button() const { return button_.Button(); }
-    int ButtonSpacing() const { return button_.Spacing(); }
-    void SetButtonSpacing(int value) { button_.SetSpacing(value); }
-    int GlyphIndex() const { return button_.GlyphIndex(); }
-    void SetGlyphIndex(int value) { button_.SetGlyphIndex(value); }
-    std::string ButtonHint() const { return button_.Hint(); }
-    void SetButtonHint(const std::string& value) { button_.SetHint(value); }
-
-    void SetParent(TWinControl* value) override;
-
-    /// Fired by the button instead of the lookup request, with the edit as sender.
-    TNotifyEvent OnDialog;
-
-protected:
-    void BoundsChanged() override;
-    void EnabledChanged() override;
-    void VisibleChanged() override;
-    void Notification(TComponent* component, TOperation operation) override;
-
-private:
-    void ButtonClick(TObject* Sender);
-
-    TButtonCompanion button_;
 };
 
 class TEditDataLink;
@@ -191,7 +256,7 @@ class TEditDataLink;
 /// the focus leaves the edit; a cancelled edit shows the field's value again. Losing the field
 /// (no data source, a closed data set, no field of that name) empties the text; without one
 /// the edit keeps what the user types like a plain edit.
-class TKvDBEdit : public TEdit {
+class TKvDBEdit : public TLabelled<TEdit> {
     Q_OBJECT
     Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(kv::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
@@ -202,14 +267,6 @@ public:
     explicit TKvDBEdit(TComponent* AOwner);
     ~TKvDBEdit() override;
 
-    TLabel* EditLabel() const { return label_.Label(); }
-    std::string Caption() const { return label_.Caption(); }
-    void SetCaption(const std::string& value);
-    TLabelPosition LabelPosition() const { return label_.Position(); }
-    void SetLabelPosition(TLabelPosition value);
-    int LabelSpacing() const { return label_.Spacing(); }
-    void SetLabelSpacing(int value);
-
     TDataSource* DataSource() const;
     void SetDataSource(TDataSource* value);
     const std::string& DataField() const { return dataField_; }
@@ -218,17 +275,12 @@ public:
     /// is none.
     TField* Field() const;
 
-    void SetParent(TWinControl* value) override;
     void DoEnter() override;
     /// Writes what the user typed to the field first; a text the field refuses is reported
     /// and stays in the edit.
     void DoExit() override;
 
 protected:
-    void BoundsChanged() override;
-    void EnabledChanged() override;
-    void VisibleChanged() override;
-    void Notification(TComponent* component, TOperation operation) override;
     void PeerTextEdited(const std::string& text) override;
 
 private:
@@ -238,14 +290,13 @@ private:
     /// Writes what the user typed to the field.
     void UpdateField();
 
-    TLabelCompanion label_;
     std::unique_ptr<TEditDataLink> link_;
     std::string dataField_;
     bool modified_ = false;
 };
 
 /// A data-aware labelled edit with a lookup button.
-class TKvBtnDBEdit : public TKvDBEdit {
+class TKvBtnDBEdit : public TWithLookupButton<TKvDBEdit> {
     Q_OBJECT
     Q_PROPERTY(int ButtonSpacing READ ButtonSpacing WRITE SetButtonSpacing)
     Q_PROPERTY(int GlyphIndex READ GlyphIndex WRITE SetGlyphIndex)
@@ -253,60 +304,16 @@ class TKvBtnDBEdit : public TKvDBEdit {
     Q_PROPERTY(kv::TNotifyEvent OnDialog MEMBER OnDialog)
 public:
     explicit TKvBtnDBEdit(TComponent* AOwner);
-    ~TKvBtnDBEdit() override;
-
-    TGSpeedButton* F2Button() const { return button_.Button(); }
-    int ButtonSpacing() const { return button_.Spacing(); }
-    void SetButtonSpacing(int value) { button_.SetSpacing(value); }
-    int GlyphIndex() const { return button_.GlyphIndex(); }
-    void SetGlyphIndex(int value) { button_.SetGlyphIndex(value); }
-    std::string ButtonHint() const { return button_.Hint(); }
-    void SetButtonHint(const std::string& value) { button_.SetHint(value); }
-
-    void SetParent(TWinControl* value) override;
-
-    TNotifyEvent OnDialog;
-
-protected:
-    void BoundsChanged() override;
-    void EnabledChanged() override;
-    void VisibleChanged() override;
-    void Notification(TComponent* component, TOperation operation) override;
-
-private:
-    void ButtonClick(TObject* Sender);
-
-    TButtonCompanion button_;
 };
 
 /// A combo box with a caption label.
-class TKvComboBox : public TComboBox {
+class TKvComboBox : public TLabelled<TComboBox> {
     Q_OBJECT
     Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(kv::TLabelPosition LabelPosition READ LabelPosition WRITE SetLabelPosition)
     Q_PROPERTY(int LabelSpacing READ LabelSpacing WRITE SetLabelSpacing)
 public:
     explicit TKvComboBox(TComponent* AOwner);
-    ~TKvComboBox() override;
-
-    TLabel* EditLabel() const { return label_.Label(); }
-    std::string Caption() const { return label_.Caption(); }
-    void SetCaption(const std::string& value);
-    TLabelPosition LabelPosition() const { return label_.Position(); }
-    void SetLabelPosition(TLabelPosition value);
-    int LabelSpacing() const { return label_.Spacing(); }
-    void SetLabelSpacing(int value);
-
-    void SetParent(TWinControl* value) override;
-
-protected:
-    void BoundsChanged() override;
-    void EnabledChanged() override;
-    void VisibleChanged() override;
-    void Notification(TComponent* component, TOperation operation) override;
-
-private:
-    TLabelCompanion label_;
 };
 
 } // namespace kv
