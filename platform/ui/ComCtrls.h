@@ -81,6 +81,7 @@ using TTVChangedEvent = TEvent<TObject*, TTreeNode*>;
 class TTabSheet : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(kv::TPageControl* PageControl READ PageControl WRITE SetPageControl)
     Q_PROPERTY(int PageIndex READ PageIndex WRITE SetPageIndex)
     Q_PROPERTY(bool TabVisible READ TabVisible WRITE SetTabVisible)
     Q_PROPERTY(int ImageIndex READ ImageIndex WRITE SetImageIndex)

@@ -31,6 +31,7 @@ const char* const kDescription = R"(object frmCtrls: TCtrlsTestForm
     OnChange = pgOptionChange
     object tsOption1: TTabSheet
       Caption = '基本选项'
+      PageControl = pgOption
     end
     object tsOption2: TTabSheet
       Caption = '系统选项'
