@@ -14,8 +14,6 @@ namespace {
 
 using namespace kv;
 
-TRect Bounds(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
-
 struct PlaceCase {
     const char* name;
     TRect control;

@@ -22,6 +22,12 @@ inline void PrintTo(const TRect& r, std::ostream* os)
 
 namespace kvc52 {
 
+/// The rectangle of a control at left, top with width and height.
+inline kv::TRect Bounds(int left, int top, int width, int height)
+{
+    return {left, top, left + width, top + height};
+}
+
 /// A form that keeps each lookup request (message 1034) it receives.
 class TLookupForm : public kv::TForm {
     Q_OBJECT
