@@ -310,7 +310,20 @@ const ButtonMember kButtonMembers[] = {
     {"TKvBtnDBEdit", Make<TKvBtnDBEdit>},
 };
 
-using LookupButton = FormTest;
+class LookupButton : public FormTest {
+protected:
+    /// One edit of each button variant on the form, one under the other.
+    std::vector<TWinControl*> AddButtonEdits()
+    {
+        std::vector<TWinControl*> edits;
+        for (const ButtonMember& m : kButtonMembers) {
+            edits.push_back(m.make(form));
+            edits.back()->SetParent(form);
+            edits.back()->SetBounds(100, 40 * static_cast<int>(edits.size()), 85, 21);
+        }
+        return edits;
+    }
+};
 
 TEST_F(LookupButton, SpacingGlyphAndHintReachTheButton)
 {
@@ -341,11 +354,7 @@ TEST_F(LookupButton, OnDialogReplacesTheLookupRequest)
 {
     TEdit* other = Create<TEdit>(form);
     other->SetParent(form);
-    std::vector<TWinControl*> edits;
-    for (const ButtonMember& m : kButtonMembers) {
-        edits.push_back(m.make(form));
-        edits.back()->SetParent(form);
-    }
+    const std::vector<TWinControl*> edits = AddButtonEdits();
     ShowForm();
     for (TWinControl* edit : edits) {
         SCOPED_TRACE(ClassName(edit));
@@ -364,12 +373,7 @@ TEST_F(LookupButton, ClickFocusesTheEditAndSendsTheOwnerFormTheLookupRequest)
 {
     TEdit* other = Create<TEdit>(form);
     other->SetParent(form);
-    std::vector<TWinControl*> edits;
-    for (const ButtonMember& m : kButtonMembers) {
-        edits.push_back(m.make(form));
-        edits.back()->SetParent(form);
-        edits.back()->SetBounds(100, 40 * static_cast<int>(edits.size()), 85, 21);
-    }
+    const std::vector<TWinControl*> edits = AddButtonEdits();
     ShowForm();
     for (TWinControl* edit : edits) {
         SCOPED_TRACE(ClassName(edit));
