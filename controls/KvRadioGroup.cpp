@@ -27,11 +27,7 @@ TKvGroupButton::TKvGroupButton(TKvRadioGroup* group) : TKvRadioButton(group), gr
     SetParent(group);
 }
 
-TKvGroupButton::~TKvGroupButton()
-{
-    auto& buttons = group_->buttons_;
-    buttons.erase(std::remove(buttons.begin(), buttons.end(), this), buttons.end());
-}
+TKvGroupButton::~TKvGroupButton() { group_->ButtonFreed(this); }
 
 void TKvGroupButton::Click()
 {
@@ -180,6 +176,19 @@ void TKvRadioGroup::ButtonClicked(TKvGroupButton* button)
     const auto found = std::find(buttons_.begin(), buttons_.end(), button);
     itemIndex_ = static_cast<int>(found - buttons_.begin());
     Click();
+}
+
+void TKvRadioGroup::ButtonFreed(TKvGroupButton* button)
+{
+    const auto found = std::find(buttons_.begin(), buttons_.end(), button);
+    if (found == buttons_.end())
+        return;
+    const int index = static_cast<int>(found - buttons_.begin());
+    buttons_.erase(found);
+    if (itemIndex_ == index)
+        itemIndex_ = -1;
+    else if (itemIndex_ > index)
+        --itemIndex_;
 }
 
 void TKvRadioGroup::Loaded()

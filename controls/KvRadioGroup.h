@@ -77,6 +77,9 @@ private:
     void SetButtonCount(int count);
     void ArrangeButtons();
     void ButtonClicked(TKvGroupButton* button);
+    /// Takes a button going away out of the list; ItemIndex keeps pointing at the same button
+    /// (-1 when it was this one).
+    void ButtonFreed(TKvGroupButton* button);
     void ButtonKeyPress(char& key) { KeyPress(key); }
     void ButtonKeyDown(uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
     bool Reading() const;

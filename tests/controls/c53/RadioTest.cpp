@@ -174,6 +174,20 @@ TEST_F(RadioTest, AGroupMakesOneButtonPerItem)
     EXPECT_EQ(group->ButtonCount(), 0);
 }
 
+TEST_F(RadioTest, AGroupButtonFreedOnItsOwnTakesItsIndexAlong)
+{
+    auto* group = AddGroup({"一", "二", "三"});
+    group->SetItemIndex(2);
+    delete group->Buttons(2);
+    EXPECT_EQ(group->ButtonCount(), 2);
+    EXPECT_EQ(group->ItemIndex(), -1);
+    group->SetItemIndex(0);
+    EXPECT_TRUE(group->Buttons(0)->Checked());
+    // A change of the items makes the buttons whole again.
+    group->Items()->Add("四");
+    EXPECT_EQ(group->ButtonCount(), 4);
+}
+
 TEST_F(RadioTest, ItemIndexAndColumnsAreClamped)
 {
     auto* group = AddGroup({"a", "b", "c"});
