@@ -53,7 +53,7 @@ TSelectPanel* AddPanel(TForm* form, TWinControl* parent, const char* caption, TS
 TBitCheckBox* AddCheckBox(TForm* form, TWinControl* parent, const char* caption, TCheckBoxState state,
                           int top)
 {
-    auto* box = Place<TBitCheckBox>(form, parent, 16, top, 260, 17);
+    auto* box = Place<TBitCheckBox>(form, parent, 16, top, 232, 17);
     box->SetCaption(caption);
     box->SetAllowGrayed(state == cbGrayed);
     box->SetState(state);
@@ -135,9 +135,9 @@ TForm* BuildForm()
 
     auto* quantities = Place<TGroupBox>(form, conditions, 348, 106, 264, 96);
     quantities->SetText("成本计算");
-    AddCheckBox(form, quantities, "与标准成本比较", cbChecked, 20);
-    AddCheckBox(form, quantities, "报废数量计入单位成本", cbGrayed, 44);
-    AddCheckBox(form, quantities, "销毁数量计入单位成本", cbUnchecked, 68);
+    AddCheckBox(form, quantities, "与标准成本比较", cbChecked, 24);
+    AddCheckBox(form, quantities, "报废数量计入单位成本", cbGrayed, 47);
+    AddCheckBox(form, quantities, "销毁数量计入单位成本", cbUnchecked, 70);
 
     auto* print = Place<TGroupBox>(form, conditions, 348, 208, 264, 136);
     print->SetText("列印设定");
