@@ -549,6 +549,19 @@ TEST_F(SelectPanelTest, SavedValueRoundTrip)
     EXPECT_EQ(choice->edFinal->Text(), "8");
 }
 
+TEST_F(SelectPanelTest, ClearAllFocusesTheListBeforeOnClearClick)
+{
+    panel_->SetStyle(sp_Discrete);
+    ShowActive();
+    other_->SetFocus();
+    ASSERT_TRUE(panel_->ListBox->AddRow({"A"}));
+    bool focusedInHandler = false;
+    panel_->OnClearClick = [&](TObject*) { focusedInHandler = panel_->ListBox->Focused(); };
+    panel_->btnClearAll->Click();
+    EXPECT_TRUE(focusedInHandler);
+    EXPECT_EQ(panel_->Items()->Count(), 0);
+}
+
 TEST_F(SelectPanelTest, EnabledReachesEveryChildAndFocusGoesToTheList)
 {
     panel_->SetEnabled(false);
