@@ -44,9 +44,12 @@ T* Place(TComponent* owner, TWinControl* parent, int left, int top, int width, i
 TSelectPanel* AddPanel(TForm* form, TWinControl* parent, const char* caption, TSelectStyle style,
                        int top, int height)
 {
-    auto* panel = Place<TSelectPanel>(form, parent, 8, top, 330, height);
-    panel->SetText(caption);
+    // The style first: switching to or from the range takes the panel's other size.
+    auto* panel = new TSelectPanel(form);
+    panel->SetParent(parent);
     panel->SetStyle(style);
+    panel->SetBounds(8, top, 330, height);
+    panel->SetText(caption);
     return panel;
 }
 
@@ -112,16 +115,16 @@ TForm* BuildForm()
     schedule->SetCaption("排程设定");
     pages->SetActivePage(conditions);
 
-    TSelectPanel* month = AddPanel(form, conditions, "成本年月", sp_Range, 4, 70);
+    TSelectPanel* month = AddPanel(form, conditions, "成本年月", sp_Range, 4, 62);
     month->edBegin->SetText("202601");
     month->edFinal->SetText("202612");
-    TSelectPanel* dates = AddPanel(form, conditions, "工单营业日期", sp_Range, 78, 70);
+    TSelectPanel* dates = AddPanel(form, conditions, "工单营业日期", sp_Range, 70, 62);
     dates->edBegin->SetText("2026/01/01");
     dates->edFinal->SetText("2026/12/31");
-    TSelectPanel* items = AddPanel(form, conditions, "料号", sp_UserChoice, 152, 100);
+    TSelectPanel* items = AddPanel(form, conditions, "料号", sp_UserChoice, 136, 100);
     items->edBegin->SetText("A01-0001");
     items->edFinal->SetText("A01-9999");
-    TSelectPanel* orders = AddPanel(form, conditions, "工单号码", sp_Discrete, 256, 88);
+    TSelectPanel* orders = AddPanel(form, conditions, "工单号码", sp_Discrete, 240, 96);
     orders->ListBox->AddRow({"WO260001"});
     orders->ListBox->AddRow({"WO260017"});
     orders->ListBox->AddRow({"WO260042"});
