@@ -9,7 +9,6 @@
 #include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QGroupBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
@@ -1333,24 +1332,34 @@ void TButton::TextChanged()
 
 // ---- TGroupBox ------------------------------------------------------------------------------
 
-TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner) { SetBounds(0, 0, 185, 105); }
+TGroupBox::TGroupBox(TComponent* AOwner) : TCustomControl(AOwner) { SetBounds(0, 0, 185, 105); }
 
-QWidget* TGroupBox::CreatePeer(QWidget* parentWidget) { return new QGroupBox(parentWidget); }
-
-void TGroupBox::PeerCreated()
+void TGroupBox::Paint()
 {
-    TWinControl::PeerCreated();
-    PeerUpdate update(*this);
-    PeerAs<QGroupBox>()->setTitle(ToQString(GetText()));
+    TCanvas& canvas = Canvas();
+    canvas.Brush().Style = bsSolid;
+    canvas.Brush().Color = Color();
+    canvas.FillRect(ClientRect());
+    const int textHeight = canvas.TextHeight("0");
+    // The etched frame: a highlight line one pixel right and down, the shadow line over it.
+    TRect frame = Rect(1, textHeight / 2, Width(), Height());
+    canvas.Brush().Color = clBtnHighlight;
+    canvas.FrameRect(frame);
+    frame = Rect(0, textHeight / 2 - 1, Width() - 1, Height() - 1);
+    canvas.Brush().Color = clBtnShadow;
+    canvas.FrameRect(frame);
+    if (GetText().empty())
+        return;
+    TRect caption = Rect(8, 0, 8, textHeight);
+    canvas.DrawText(GetText(), caption, DT_SINGLELINE | DT_CALCRECT);
+    canvas.Brush().Color = Color();
+    canvas.DrawText(GetText(), caption, DT_SINGLELINE);
 }
 
 void TGroupBox::TextChanged()
 {
-    TWinControl::TextChanged();
-    if (HasPeer()) {
-        PeerUpdate update(*this);
-        PeerAs<QGroupBox>()->setTitle(ToQString(GetText()));
-    }
+    TCustomControl::TextChanged();
+    Invalidate();
 }
 
 void TGroupBox::AdjustClientRect(TRect& rect) const

@@ -567,16 +567,16 @@ private:
     int modalResult_ = 0;
 };
 
-/// A framed group of controls with a caption.
-class TGroupBox : public TWinControl {
+/// A framed group of controls with a caption, drawn as the platform draws it: the inside flat in
+/// Color, an etched frame whose top line runs through the middle of the caption.
+class TGroupBox : public TCustomControl {
     Q_OBJECT
     Q_PROPERTY(std::string Caption READ GetText WRITE SetText)
 public:
     explicit TGroupBox(TComponent* AOwner);
 
 protected:
-    QWidget* CreatePeer(QWidget* parentWidget) override;
-    void PeerCreated() override;
+    void Paint() override;
     void TextChanged() override;
     /// The caption's line and the frame are not part of the aligned area.
     void AdjustClientRect(TRect& rect) const override;

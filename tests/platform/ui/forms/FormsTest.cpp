@@ -525,6 +525,8 @@ TEST_F(FormTest, GrabOfTheSampleFormRendersChineseText)
             if (qGray(image.pixel(x, y)) < 100)
                 ++dark;
     EXPECT_GT(dark, 20);
+    // A group box is flat inside: the form's own face colour.
+    EXPECT_EQ(image.pixel(300, 190), image.pixel(5, 250));
 }
 
 } // namespace
