@@ -861,6 +861,27 @@ TEST_F(CtrlsTest, ListViewItemsWithSubItemsShowInTheReport)
     EXPECT_TRUE(view->isHeaderHidden());
 }
 
+TEST_F(CtrlsTest, ListViewColumnAlignmentShowsInCellsAndHeaders)
+{
+    auto* list = make<TListView>();
+    list->SetViewStyle(vsReport);
+    list->Columns()->Add()->SetCaption("名称");
+    TListColumn* amount = list->Columns()->Add();
+    amount->SetCaption("金额");
+    amount->SetAlignment(taRightJustify);
+    TListItem* item = list->Items()->Add();
+    item->SetCaption("方案一");
+    item->SubItems()->Add("12.50");
+    auto* view = list->Peer()->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    const auto horizontal = [](const QVariant& alignment) { return Qt::Alignment(alignment.toInt()) & Qt::AlignHorizontal_Mask; };
+    EXPECT_EQ(horizontal(view->model()->index(0, 0).data(Qt::TextAlignmentRole)), Qt::AlignLeft);
+    EXPECT_EQ(horizontal(view->model()->index(0, 1).data(Qt::TextAlignmentRole)), Qt::AlignRight);
+    EXPECT_EQ(horizontal(view->model()->headerData(1, Qt::Horizontal, Qt::TextAlignmentRole)), Qt::AlignRight);
+    amount->SetAlignment(taCenter);
+    EXPECT_EQ(horizontal(view->model()->index(0, 1).data(Qt::TextAlignmentRole)), Qt::AlignHCenter);
+}
+
 TEST_F(CtrlsTest, ListViewColumnWidthsFitAndAutoSize)
 {
     auto* list = make<TListView>();
