@@ -220,6 +220,13 @@ void TPopupMenu::Notification(TComponent* component, TOperation operation)
         popupComponent_ = nullptr;
 }
 
+void TPopupMenu::SetPopupComponent(TComponent* value)
+{
+    popupComponent_ = value;
+    if (value) // it may belong to another owner than the menu
+        value->FreeNotification(this);
+}
+
 void TPopupMenu::Popup(int x, int y)
 {
     QPointer<TPopupMenu> self = this;

@@ -146,9 +146,9 @@ public:
     /// Whether a right click on a control showing this menu pops it up.
     bool AutoPopup() const { return autoPopup_; }
     void SetAutoPopup(bool value) { autoPopup_ = value; }
-    /// The control the menu was last popped up for.
+    /// The control the menu was last popped up for; nullptr once that control is freed.
     TComponent* PopupComponent() const { return popupComponent_; }
-    void SetPopupComponent(TComponent* value) { popupComponent_ = value; }
+    void SetPopupComponent(TComponent* value);
 
     /// Fires OnPopup and shows the menu with its top-left corner at the screen point (x, y).
     /// It returns at once; the item the user chooses fires its OnClick.

@@ -1202,6 +1202,17 @@ TEST_F(CtrlsTest, AChoiceMayPopTheMenuUpAgain)
     EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(CtrlsTest, PopupComponentOfAnotherOwnerIsForgottenWhenItGoes)
+{
+    TComponent menus(nullptr); // a menu kept apart from the form, as a data module's
+    auto* menu = new TPopupMenu(&menus);
+    auto* panel = make<TPanel>();
+    menu->SetPopupComponent(panel);
+    EXPECT_EQ(menu->PopupComponent(), panel);
+    delete panel;
+    EXPECT_EQ(menu->PopupComponent(), nullptr);
+}
+
 TEST_F(CtrlsTest, MenuItemsNestAsTheReaderPlacesThem)
 {
     auto* menu = new TMainMenu(form_);
