@@ -94,6 +94,23 @@ unsigned TextFlagsOf(TAlignment alignment)
     }
 }
 
+// A mouse event of an item view's viewport, moved into the peer's coordinates (the control
+// reports the mouse in its own); nullptr for other events.
+std::unique_ptr<QMouseEvent> ViewportMouseInPeer(QWidget& peer, QObject& viewport, QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: break;
+    default: return nullptr;
+    }
+    auto& mouse = static_cast<QMouseEvent&>(event);
+    const QPointF local = static_cast<QWidget&>(viewport).mapTo(&peer, mouse.position().toPoint());
+    return std::make_unique<QMouseEvent>(mouse.type(), local, mouse.globalPosition(), mouse.button(), mouse.buttons(),
+                                         mouse.modifiers());
+}
+
 } // namespace
 
 // ---- TTabSheet ------------------------------------------------------------------------------
@@ -1910,25 +1927,11 @@ void TListView::ApplyColumnWidths()
 
 bool TListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (HasPeer() && watched != Peer()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: {
-            // The views' viewports get the mouse; the list view reports it in its own coordinates.
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            auto* viewport = static_cast<QWidget*>(watched);
-            const QPointF local = viewport->mapTo(Peer(), mouse->position().toPoint());
-            QMouseEvent mapped(mouse->type(), local, mouse->globalPosition(), mouse->button(), mouse->buttons(),
-                               mouse->modifiers());
-            return TWinControl::eventFilter(Peer(), &mapped);
-        }
-        default:
-            return false;
-        }
-    }
-    return TWinControl::eventFilter(watched, event);
+    if (!HasPeer() || watched == Peer())
+        return TWinControl::eventFilter(watched, event);
+    // The views' viewports get the mouse; the list view reports it in its own coordinates.
+    const std::unique_ptr<QMouseEvent> mapped = ViewportMouseInPeer(*Peer(), *watched, *event);
+    return mapped && TWinControl::eventFilter(Peer(), mapped.get());
 }
 
 void TListView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
@@ -2312,25 +2315,11 @@ QWidget* TTreeView::CreatePeer(QWidget* parentWidget)
 
 bool TTreeView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (HasPeer() && watched != Peer()) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove: {
-            // The viewport gets the mouse; the tree reports it in its own coordinates.
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            auto* viewport = static_cast<QWidget*>(watched);
-            const QPointF local = viewport->mapTo(Peer(), mouse->position().toPoint());
-            QMouseEvent mapped(mouse->type(), local, mouse->globalPosition(), mouse->button(), mouse->buttons(),
-                               mouse->modifiers());
-            return TWinControl::eventFilter(Peer(), &mapped);
-        }
-        default:
-            return false;
-        }
-    }
-    return TWinControl::eventFilter(watched, event);
+    if (!HasPeer() || watched == Peer())
+        return TWinControl::eventFilter(watched, event);
+    // The viewport gets the mouse; the tree reports it in its own coordinates.
+    const std::unique_ptr<QMouseEvent> mapped = ViewportMouseInPeer(*Peer(), *watched, *event);
+    return mapped && TWinControl::eventFilter(Peer(), mapped.get());
 }
 
 void TTreeView::ColorChanged()
