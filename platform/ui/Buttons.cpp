@@ -221,25 +221,13 @@ void TButtonGlyph::Draw(TCanvas& canvas, int x, int y, TButtonState state) const
 
 // ---- TSpeedButton ---------------------------------------------------------------------------
 
-TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner)
+TSpeedButton::TSpeedButton(TComponent* AOwner) : TGlyphButton(AOwner)
 {
     SetBounds(0, 0, 23, 22);
     SetControlStyle(TControlStyle(csClickEvents) | csDoubleClicks);
 }
 
 TSpeedButton::~TSpeedButton() = default;
-
-void TSpeedButton::SetGlyph(const TBitmap* value)
-{
-    glyph_.SetGlyph(value);
-    Invalidate();
-}
-
-void TSpeedButton::SetNumGlyphs(int value)
-{
-    glyph_.SetNumGlyphs(value);
-    Invalidate();
-}
 
 void TSpeedButton::SetFlat(bool value)
 {
@@ -293,24 +281,6 @@ void TSpeedButton::UpdateExclusive()
         }
         other->allowAllUp_ = allowAllUp_;
     }
-}
-
-void TSpeedButton::SetLayout(TButtonLayout value)
-{
-    layout_ = value;
-    Invalidate();
-}
-
-void TSpeedButton::SetMargin(int value)
-{
-    margin_ = std::max(-1, value);
-    Invalidate();
-}
-
-void TSpeedButton::SetSpacing(int value)
-{
-    spacing_ = value;
-    Invalidate();
 }
 
 TButtonState TSpeedButton::State() const
@@ -407,20 +377,8 @@ void TSpeedButton::Paint()
 
 // ---- TBitBtn --------------------------------------------------------------------------------
 
-TBitBtn::TBitBtn(TComponent* AOwner) : TButton(AOwner) {}
+TBitBtn::TBitBtn(TComponent* AOwner) : TGlyphButton(AOwner) {}
 TBitBtn::~TBitBtn() = default;
-
-void TBitBtn::SetGlyph(const TBitmap* value)
-{
-    glyph_.SetGlyph(value);
-    Invalidate();
-}
-
-void TBitBtn::SetNumGlyphs(int value)
-{
-    glyph_.SetNumGlyphs(value);
-    Invalidate();
-}
 
 void TBitBtn::SetKind(TBitBtnKind value)
 {
@@ -434,24 +392,6 @@ void TBitBtn::SetKind(TBitBtnKind value)
         SetModalResult(BitBtnModalResult(value));
     }
     kind_ = value;
-    Invalidate();
-}
-
-void TBitBtn::SetLayout(TButtonLayout value)
-{
-    layout_ = value;
-    Invalidate();
-}
-
-void TBitBtn::SetMargin(int value)
-{
-    margin_ = std::max(-1, value);
-    Invalidate();
-}
-
-void TBitBtn::SetSpacing(int value)
-{
-    spacing_ = value;
     Invalidate();
 }
 

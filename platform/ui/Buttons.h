@@ -17,6 +17,7 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -79,8 +80,54 @@ private:
     int numGlyphs_ = 1;
 };
 
+/// A button of class Base with a glyph placed beside its caption; each change repaints it.
+template <class Base>
+class TGlyphButton : public Base {
+public:
+    using Base::Base;
+
+    TBitmap* Glyph() const { return glyph_.Glyph(); }
+    void SetGlyph(const TBitmap* value)
+    {
+        glyph_.SetGlyph(value);
+        this->Invalidate();
+    }
+    int NumGlyphs() const { return glyph_.NumGlyphs(); }
+    void SetNumGlyphs(int value)
+    {
+        glyph_.SetNumGlyphs(value);
+        this->Invalidate();
+    }
+    TButtonLayout Layout() const { return layout_; }
+    void SetLayout(TButtonLayout value)
+    {
+        layout_ = value;
+        this->Invalidate();
+    }
+    /// The glyph's distance from the edge; -1 centres glyph and caption (lower counts as -1).
+    int Margin() const { return margin_; }
+    void SetMargin(int value)
+    {
+        margin_ = std::max(-1, value);
+        this->Invalidate();
+    }
+    /// The gap between glyph and caption; -1 spreads them evenly.
+    int Spacing() const { return spacing_; }
+    void SetSpacing(int value)
+    {
+        spacing_ = value;
+        this->Invalidate();
+    }
+
+protected:
+    TButtonGlyph glyph_;
+    TButtonLayout layout_ = blGlyphLeft;
+    int margin_ = -1;
+    int spacing_ = 4;
+};
+
 /// A button without a window that draws its glyph and caption and can stay down.
-class TSpeedButton : public TGraphicControl {
+class TSpeedButton : public TGlyphButton<TGraphicControl> {
     Q_OBJECT
     Q_PROPERTY(std::string Caption READ GetText WRITE SetText)
     Q_PROPERTY(kv::TBitmap* Glyph READ Glyph WRITE SetGlyph)
@@ -99,10 +146,6 @@ public:
 
     std::string Caption() const { return GetText(); }
     void SetCaption(const std::string& value) { SetText(value); }
-    TBitmap* Glyph() const { return glyph_.Glyph(); }
-    void SetGlyph(const TBitmap* value);
-    int NumGlyphs() const { return glyph_.NumGlyphs(); }
-    void SetNumGlyphs(int value);
     /// Flat buttons show no frame unless the mouse is over them or they are down.
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
@@ -118,12 +161,6 @@ public:
     /// button of a group without AllowAllUp stays down; going down puts the others of its
     /// group up.
     void SetDown(bool value);
-    TButtonLayout Layout() const { return layout_; }
-    void SetLayout(TButtonLayout value);
-    int Margin() const { return margin_; }
-    void SetMargin(int value);
-    int Spacing() const { return spacing_; }
-    void SetSpacing(int value);
     /// The state the button is drawn in now.
     TButtonState State() const;
 
@@ -142,21 +179,17 @@ protected:
 private:
     void UpdateExclusive();
 
-    TButtonGlyph glyph_;
     bool flat_ = false;
     int groupIndex_ = 0;
     bool allowAllUp_ = false;
     bool down_ = false;
     bool pressed_ = false;
     bool mouseInside_ = false;
-    TButtonLayout layout_ = blGlyphLeft;
-    int margin_ = -1;
-    int spacing_ = 4;
 };
 
 /// A push button with a glyph, and stock kinds that set caption, modal result, Default and
 /// Cancel.
-class TBitBtn : public TButton {
+class TBitBtn : public TGlyphButton<TButton> {
     Q_OBJECT
     Q_PROPERTY(kv::TBitmap* Glyph READ Glyph WRITE SetGlyph)
     Q_PROPERTY(int NumGlyphs READ NumGlyphs WRITE SetNumGlyphs)
@@ -168,20 +201,10 @@ public:
     explicit TBitBtn(TComponent* AOwner);
     ~TBitBtn() override;
 
-    TBitmap* Glyph() const { return glyph_.Glyph(); }
-    void SetGlyph(const TBitmap* value);
-    int NumGlyphs() const { return glyph_.NumGlyphs(); }
-    void SetNumGlyphs(int value);
     TBitBtnKind Kind() const { return kind_; }
     /// A stock kind sets Default (bkOK, bkYes), Cancel (bkCancel, bkNo), ModalResult and the
     /// caption (while reading a form description only when no caption was read).
     void SetKind(TBitBtnKind value);
-    TButtonLayout Layout() const { return layout_; }
-    void SetLayout(TButtonLayout value);
-    int Margin() const { return margin_; }
-    void SetMargin(int value);
-    int Spacing() const { return spacing_; }
-    void SetSpacing(int value);
 
     /// The form takes ModalResult, OnClick fires; a bkClose button then closes its form.
     Q_INVOKABLE void Click() override;
@@ -192,11 +215,7 @@ protected:
 private:
     void PaintPeer();
 
-    TButtonGlyph glyph_;
     TBitBtnKind kind_ = bkCustom;
-    TButtonLayout layout_ = blGlyphLeft;
-    int margin_ = -1;
-    int spacing_ = 4;
 };
 
 } // namespace kv
