@@ -278,6 +278,9 @@ void TDataSet::Open()
     if (Active())
         return;
     TDataPacket packet = OpenPacket();
+    for (const auto& record : packet.Records)
+        if (record.size() != packet.Fields.size())
+            DatabaseError("Invalid data packet");
     std::vector<int> columns;
     auto columnOf = [&packet](const std::string& name) {
         for (std::size_t i = 0; i < packet.Fields.size(); ++i)

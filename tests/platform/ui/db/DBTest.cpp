@@ -514,6 +514,27 @@ TEST_F(ClientDataSet, DataLinksOfOneSourceAreAllTold)
     EXPECT_EQ(second.Heard, (std::vector<std::string>{"inactive"}));
 }
 
+// Records a descendant makes in memory, one of them a value short.
+class ShortRecordDataSet : public TDataSet {
+public:
+    using TDataSet::TDataSet;
+
+protected:
+    TDataPacket OpenPacket() override
+    {
+        return {{{"CODE", ftString, 10}, {"NAME", ftString, 10}}, {{Variant("A1"), Variant("甲")}, {Variant("A2")}}};
+    }
+};
+
+TEST(DataSetOpen, RecordShorterThanItsFieldsIsRefused)
+{
+    ShortRecordDataSet dataSet(nullptr);
+    dataSet.SetName("Short");
+    EXPECT_EQ(errorOf([&] { dataSet.Open(); }), "Short: Invalid data packet");
+    EXPECT_FALSE(dataSet.Active());
+    EXPECT_EQ(dataSet.FieldCount(), 0);
+}
+
 TEST(DataPacket, RoundTripsFieldsAndRecords)
 {
     const TDataPacket packet{{{"A", ftString, 5}, {"B", ftDateTime, 0}},
