@@ -7,6 +7,7 @@
 #include "platform/os/StrUtils.h"
 #include "platform/os/SysInfo.h"
 #include "platform/text/CodePage.h"
+#include "platform/ui/Dialogs.h"
 #include "support/LibStrs.h"
 
 #include <cerrno>
@@ -17,12 +18,6 @@ namespace kv {
 namespace {
 
 const char* const TracePauseMessage = "跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。";
-
-TTracePauseHandler& TracePauseHandler()
-{
-    static TTracePauseHandler handler;
-    return handler;
-}
 
 // The process's command line, program first.
 std::vector<std::string> ProcessArguments()
@@ -81,10 +76,6 @@ bool IsTracePauseRequested(const std::vector<std::string>& arguments)
     return !arguments.empty() && UpperCase(arguments.back()) == "T";
 }
 
-void SetTracePauseHandler(TTracePauseHandler handler)
-{
-    TracePauseHandler() = std::move(handler);
-}
 
 std::string NewAnswerFilePath()
 {
@@ -102,8 +93,9 @@ std::string CallWebServiceThrough(const std::string& libraryName, const std::str
     const std::string answerPath = NewAnswerFilePath();
     // Loaded for the life of the process, as the call's library always was.
     const HMODULE library = LoadLibrary(libraryName);
-    if (IsTracePauseRequested(ProcessArguments()) && TracePauseHandler())
-        TracePauseHandler()(TracePauseMessage);
+    // A pause before the call, so that a debugger can be attached to the library's process.
+    if (IsTracePauseRequested(ProcessArguments()))
+        ShowMessage(TracePauseMessage);
     const auto call = library ? reinterpret_cast<TCallWebServiceFx>(GetProcAddress(library, "CallWebServiceFx")) : nullptr;
     if (call == nullptr)
         return {};

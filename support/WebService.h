@@ -17,7 +17,6 @@
 // name is left alone: cwsAnswerNotWritten). The result is one of TCallWebServiceResult below, or,
 // when the service answered with a status outside 200..299, that HTTP status; the answer's body
 // is then in the file as well (a SOAP fault, for instance).
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,7 @@ enum TCallWebServiceResult : int {
 /// each followed by a line break. Returns "" when the library or its entry point is missing.
 /// Raises kv::Exception when the library reports a failure and EInOutError when its answer file
 /// cannot be read. Before the call, when the process's last command-line argument is "T" (any
-/// case), the trace pause handler is called with a message and the call waits for it to return.
+/// case), the trace pause message is shown in a message dialog and the call waits until it is closed.
 std::string CallWebService(const std::string& address, const std::string& method,
                            const std::string& request);
 
@@ -55,12 +54,5 @@ std::string NewAnswerFilePath();
 
 /// Whether the command line asks for the trace pause: its last argument, in capitals, is "T".
 bool IsTracePauseRequested(const std::vector<std::string>& arguments);
-
-/// Shows the trace pause message and returns when it was closed.
-using TTracePauseHandler = std::function<void(const std::string& message)>;
-
-/// Replaces the trace pause handler; an empty handler restores the default, which shows nothing
-/// and returns at once. The form layer installs one that shows a message dialog.
-void SetTracePauseHandler(TTracePauseHandler handler);
 
 } // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/os/FormatSettings.h"
 #include "platform/os/Library.h"
 #include "platform/text/CodePage.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/xml/XmlDocument.h"
 #include "common/TempInstallation.h"
 
@@ -111,7 +113,7 @@ protected:
         install.SetEnv("TMPDIR", temp);
         install.SetEnv("KV_ANSI_CODEPAGE", "936");
     }
-    ~WebServiceCall() override { SetTracePauseHandler(nullptr); }
+    ~WebServiceCall() override { Application->SetModalHook(nullptr); }
 
     std::vector<std::string> TempFiles() const
     {
@@ -254,7 +256,7 @@ TEST_F(WebServiceCall, UnreachableServiceRaises)
 TEST_F(WebServiceCall, MissingLibraryOrEntryPointGivesNothing)
 {
     int pauses = 0;
-    SetTracePauseHandler([&](const std::string&) { ++pauses; });
+    Application->SetModalHook([&](TForm&) { ++pauses; return mrOk; });
     EXPECT_EQ(CallWebServiceThrough("NoSuchWebService.dll", "http://127.0.0.1:1/", "M", "<R/>"), "");
     // The runtime library is there but has no such entry point.
     EXPECT_EQ(CallWebServiceThrough("libkvrt.so", "http://127.0.0.1:1/", "M", "<R/>"), "");
@@ -290,9 +292,12 @@ TEST(TracePause, ChildProcessPausesBeforeTheCall)
     if (qEnvironmentVariableIsEmpty("KV_TRACE_PAUSE_CHILD"))
         GTEST_SKIP() << "runs only as the child process of the trace pause test";
     std::vector<std::string> messages;
-    SetTracePauseHandler([&](const std::string& message) { messages.push_back(message); });
+    Application->SetModalHook([&](TForm& dialog) {
+        messages.push_back(qobject_cast<TLabel*>(dialog.FindComponent("Message"))->Caption());
+        return mrOk;
+    });
     EXPECT_EQ(CallWebServiceThrough("NoSuchWebService.dll", "http://127.0.0.1:1/", "M", "<R/>"), "");
-    SetTracePauseHandler(nullptr);
+    Application->SetModalHook(nullptr);
     EXPECT_EQ(messages, std::vector<std::string>{"跟踪测试中断!可在此时设置Dll之Modules。点\"OK\"继续。"});
 }
 
