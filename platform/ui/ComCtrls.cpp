@@ -1203,7 +1203,11 @@ TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_uni
     subItems_->OnChange = TNotifyEvent([this](TObject*) { SubItemsChanged(); });
 }
 
-TListItem::~TListItem() = default;
+TListItem::~TListItem()
+{
+    if (owner_)
+        owner_->Unlink(Index());
+}
 
 TListView* TListItem::ListView() const { return owner_ ? owner_->Owner() : nullptr; }
 
@@ -1339,13 +1343,15 @@ TListItem* TListItems::Insert(int index)
 
 void TListItems::Delete(int index)
 {
-    TListItem* item = Item(index);
+    delete Item(index); // the item leaves the list in its destructor
+}
+
+void TListItems::Unlink(int index)
+{
     listView_->ItemRemoved(index);
     listView_->model_->BeginRemove(index);
     items_.erase(items_.begin() + index);
     listView_->model_->EndRemove();
-    item->owner_ = nullptr;
-    delete item;
 }
 
 void TListItems::Clear()
@@ -1982,8 +1988,12 @@ TTreeNode::TTreeNode(TTreeNodes* owner, TTreeNode* parent) : owner_(owner), pare
 
 TTreeNode::~TTreeNode()
 {
-    for (TTreeNode* child : children_)
+    if (owner_)
+        owner_->Unlink(this);
+    for (TTreeNode* child : children_) {
+        child->owner_ = nullptr; // it goes with this node, already out of the tree
         delete child;
+    }
 }
 
 void TTreeNode::SetText(const std::string& value)
@@ -2092,8 +2102,10 @@ TTreeNodes::TTreeNodes(TTreeView* treeView) : treeView_(treeView) {}
 
 TTreeNodes::~TTreeNodes()
 {
-    for (TTreeNode* node : roots_)
+    for (TTreeNode* node : roots_) {
+        node->owner_ = nullptr; // the whole tree goes; nothing to leave
         delete node;
+    }
 }
 
 int TTreeNodes::Count() const { return CountNodes(roots_); }
@@ -2140,12 +2152,14 @@ TTreeNode* TTreeNodes::GetFirstNode() const { return roots_.empty() ? nullptr : 
 
 void TTreeNodes::Delete(TTreeNode* node)
 {
-    if (!node)
-        return;
+    delete node; // the node leaves the tree in its destructor
+}
+
+void TTreeNodes::Unlink(TTreeNode* node)
+{
     treeView_->NodeRemoving(node);
     auto& siblings = SiblingsOf(node->parent_);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
-    delete node;
 }
 
 void TTreeNodes::Clear()

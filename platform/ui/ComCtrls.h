@@ -478,6 +478,7 @@ class TListItem : public TPersistent {
     Q_PROPERTY(kv::TStrings* SubItems READ SubItems WRITE SetSubItems)
 public:
     explicit TListItem(TListItems* owner);
+    /// Leaves its list first, as Delete does.
     ~TListItem() override;
 
     std::string Caption() const { return caption_; }
@@ -544,6 +545,9 @@ public:
 private:
     friend class TListView;
     friend class TListItem;
+    /// Takes the item at index out of the list and the view, without freeing it.
+    void Unlink(int index);
+
     TListView* listView_;
     std::vector<TListItem*> items_;
 };
@@ -719,6 +723,7 @@ class TTreeNode : public TPersistent {
     Q_PROPERTY(bool Selected READ Selected WRITE SetSelected)
 public:
     TTreeNode(TTreeNodes* owner, TTreeNode* parent);
+    /// Leaves its tree first, as Delete does, and frees its children.
     ~TTreeNode() override;
 
     std::string Text() const { return text_; }
@@ -794,6 +799,8 @@ private:
     friend class TTreeNode;
     friend class TTreeView;
     TTreeNode* InsertNode(TTreeNode* parent, int index, const std::string& text);
+    /// Takes node (with its children) out of the tree and the view, without freeing it.
+    void Unlink(TTreeNode* node);
     std::vector<TTreeNode*>& SiblingsOf(TTreeNode* parent) { return parent ? parent->children_ : roots_; }
 
     TTreeView* treeView_;

@@ -998,6 +998,26 @@ TEST_F(CtrlsTest, ListViewInPlaceEditGoesThroughOnEdited)
     EXPECT_FALSE(item->EditCaption());
 }
 
+TEST_F(CtrlsTest, ListItemFreedDirectlyLeavesItsList)
+{
+    auto* list = make<TListView>();
+    list->SetViewStyle(vsReport);
+    list->Columns()->Add();
+    for (const char* caption : {"甲", "乙", "丙"})
+        list->Items()->Add()->SetCaption(caption);
+    TListItem* middle = list->Items()->Item(1);
+    list->SetItemFocused(middle);
+    delete middle;
+    ASSERT_EQ(list->Items()->Count(), 2);
+    EXPECT_EQ(list->Items()->Item(1)->Caption(), "丙");
+    TListItem* focused = list->ItemFocused();
+    EXPECT_TRUE(!focused || list->Items()->IndexOf(focused) >= 0) << "the focus is on an item still there";
+    auto* view = list->Peer()->findChild<QTreeView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->model()->rowCount(), 2);
+    EXPECT_EQ(view->model()->index(1, 0).data().toString(), QString::fromUtf8("丙"));
+}
+
 TEST_F(CtrlsTest, ListViewColumnClickAndViewStyles)
 {
     auto* list = make<TListView>();
@@ -1108,6 +1128,31 @@ TEST_F(CtrlsTest, TreeNodesByAbsoluteIndex)
     EXPECT_EQ(tree->Selected(), nullptr) << "deleting a node drops the selection inside it";
     EXPECT_EQ(widget->topLevelItemCount(), 1);
     EXPECT_EQ(nodes->Count(), 4);
+}
+
+TEST_F(CtrlsTest, TreeNodeFreedDirectlyLeavesItsTree)
+{
+    auto* tree = make<TTreeView>();
+    TTreeNodes* nodes = tree->Items();
+    TTreeNode* a = nodes->Add(nullptr, "甲");
+    TTreeNode* a1 = nodes->AddChild(a, "甲一");
+    TTreeNode* a2 = nodes->AddChild(a, "甲二");
+    nodes->AddChild(a2, "甲二一");
+    nodes->Add(nullptr, "乙");
+    int changes = 0;
+    tree->OnChange = TTVChangedEvent([&](TObject*, TTreeNode*) { ++changes; });
+    nodes->Item(3)->SetSelected(true);
+    delete a1;
+    EXPECT_EQ(a->Count(), 1);
+    EXPECT_EQ(nodes->Count(), 4);
+    delete a2;
+    EXPECT_EQ(tree->Selected(), nullptr) << "the selected child went with it";
+    EXPECT_EQ(changes, 2);
+    auto* widget = static_cast<QTreeWidget*>(tree->Peer());
+    EXPECT_EQ(widget->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(nodes->Item(1)->Text(), "乙");
+    nodes->Clear();
+    EXPECT_EQ(widget->topLevelItemCount(), 0);
 }
 
 // ---- menus ----------------------------------------------------------------------------------
