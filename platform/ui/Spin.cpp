@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <optional>
 
 namespace kv {
@@ -21,6 +22,13 @@ const bool registered = [] {
 }();
 
 constexpr int kButtonWidth = 15;
+
+// value moved by step, held inside the int range (stepping past it would wrap round).
+int SteppedBy(int value, long long step)
+{
+    const long long stepped = static_cast<long long>(value) + step;
+    return static_cast<int>(std::clamp<long long>(stepped, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 std::optional<int> ParseInt(const std::string& text)
 {
@@ -64,13 +72,13 @@ void TSpinEdit::SetValue(int value) { TCustomEdit::SetText(std::to_string(CheckV
 void TSpinEdit::StepUp()
 {
     if (!ReadOnly())
-        SetValue(Value() + increment_);
+        SetValue(SteppedBy(Value(), increment_));
 }
 
 void TSpinEdit::StepDown()
 {
     if (!ReadOnly())
-        SetValue(Value() - increment_);
+        SetValue(SteppedBy(Value(), -static_cast<long long>(increment_)));
 }
 
 void TSpinEdit::SetEditorEnabled(bool value)

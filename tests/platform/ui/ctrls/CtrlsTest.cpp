@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -612,6 +613,17 @@ TEST_F(CtrlsTest, SpinEditWithoutLimitsTakesAnyValue)
     EXPECT_EQ(spin->Text(), "-12345");
     spin->SetText("+7");
     EXPECT_EQ(spin->Value(), 7);
+}
+
+TEST_F(CtrlsTest, SpinStepStopsAtTheEndsOfTheIntegerRange)
+{
+    auto* spin = make<TSpinEdit>();
+    spin->SetValue(std::numeric_limits<int>::max());
+    spin->StepUp();
+    EXPECT_EQ(spin->Value(), std::numeric_limits<int>::max());
+    spin->SetValue(std::numeric_limits<int>::min());
+    spin->StepDown();
+    EXPECT_EQ(spin->Value(), std::numeric_limits<int>::min());
 }
 
 TEST_F(CtrlsTest, LeavingASpinEditPutsItsValueInside)
