@@ -815,27 +815,36 @@ void TWinControl::AlignControls(TRect rect)
 
 bool TWinControl::DoKeyDown(uint16_t& key, TShiftState shift)
 {
+    const QPointer<TWinControl> self(this);
     TWinControl* top = TopParent();
     if (top != this && top->PreviewsKeys() && top->DoKeyDown(key, shift))
         return true;
+    if (!self)
+        return true; // the preview freed this control: the key ends here
     KeyDown(key, shift);
     return key == 0;
 }
 
 bool TWinControl::DoKeyPress(char& key)
 {
+    const QPointer<TWinControl> self(this);
     TWinControl* top = TopParent();
     if (top != this && top->PreviewsKeys() && top->DoKeyPress(key))
         return true;
+    if (!self)
+        return true; // the preview freed this control: the key ends here
     KeyPress(key);
     return key == 0;
 }
 
 bool TWinControl::DoKeyUp(uint16_t& key, TShiftState shift)
 {
+    const QPointer<TWinControl> self(this);
     TWinControl* top = TopParent();
     if (top != this && top->PreviewsKeys() && top->DoKeyUp(key, shift))
         return true;
+    if (!self)
+        return true; // the preview freed this control: the key ends here
     KeyUp(key, shift);
     return key == 0;
 }

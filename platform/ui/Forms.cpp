@@ -110,6 +110,8 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner), constraints_(std::make_u
 
 TForm::~TForm()
 {
+    if (modalLoop_)
+        modalLoop_->Loop.quit(); // freed while shown modally: ShowModal returns
     if (TScreen* screen = screenInstance())
         screen->RemoveForm(this);
 }
@@ -302,10 +304,13 @@ int TForm::ShowModal()
         throw EInvalidOperation("Cannot make a visible window modal");
     modal_ = true;
     modalResult_ = mrNone;
+    const QPointer<TForm> alive(this);
     try {
         if (TModalHook hook = Application->ModalHook()) {
             Show();
             const int answer = hook(*this);
+            if (!alive)
+                return answer; // the hook freed the form
             if (answer != mrNone)
                 modalResult_ = answer;
             CloseModal();
@@ -316,6 +321,8 @@ int TForm::ShowModal()
             modalLoop_ = &loop;
             while (modalResult_ == mrNone && Visible()) {
                 loop.Loop.exec();
+                if (!alive)
+                    return mrCancel; // freed while shown: nobody answered
                 if (modalResult_ != mrNone)
                     CloseModal();
             }
@@ -323,6 +330,8 @@ int TForm::ShowModal()
             Peer()->setWindowModality(Qt::NonModal);
         }
     } catch (...) {
+        if (!alive)
+            throw;
         modalLoop_ = nullptr;
         modal_ = false;
         Hide();
@@ -671,7 +680,7 @@ bool TApplication::HandleKey(QObject* receiver, QEvent* event)
     const TShiftState shift = ShiftStateOf(key->modifiers());
     uint16_t code = VirtualKeyOf(key->key());
     if (event->type() == QEvent::KeyRelease)
-        return code != 0 && control->DoKeyUp(code, shift);
+        return code != 0 && (control->DoKeyUp(code, shift) || !control);
     if (code != 0 && control->DoKeyDown(code, shift))
         return true;
     if (!control)
@@ -689,9 +698,9 @@ bool TApplication::HandleKey(QObject* receiver, QEvent* event)
         return false;
     const char typed = static_cast<char>(text[0].unicode());
     char changed = typed;
-    if (control->DoKeyPress(changed))
-        return true;
-    if (changed == typed || !control)
+    if (control->DoKeyPress(changed) || !control)
+        return true; // swallowed, or a handler freed the control and its widget
+    if (changed == typed)
         return false;
     // A handler replaced the character: the widget gets the new one instead.
     QKeyEvent replaced(key->type(), key->key(), key->modifiers(), QString(QChar(changed)),

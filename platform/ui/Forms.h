@@ -183,6 +183,7 @@ public:
 
     /// Shows the form modally and returns its ModalResult (see the top of this header).
     /// Raises EInvalidOperation "Cannot make a visible window modal" for a visible form.
+    /// A form freed while shown returns the hook's answer, or mrCancel from the modal loop.
     virtual int ShowModal();
     int ModalResult() const { return modalResult_; }
     /// Setting a result other than mrNone ends a modal loop.

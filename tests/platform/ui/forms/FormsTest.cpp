@@ -677,3 +677,67 @@ TEST_F(FormTest, AFormFreedByItsOwnerFiresOnDestroyWhileWhole)
 }
 
 } // namespace
+
+namespace {
+
+// The form's key preview frees the focused edit; the key must not reach the freed edit or its
+// widget, whichever of down, press and up the freeing handler runs in.
+TEST_F(FormTest, AKeyHandlerThatFreesTheFocusedControlEndsTheKey)
+{
+    enum class Stage { Down, Press, Up };
+    const struct {
+        const char* name;
+        Stage stage;
+    } cases[] = {{"key down", Stage::Down}, {"key press", Stage::Press}, {"key up", Stage::Up}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = Make<TfrmCostChild>();
+        form->SetKeyPreview(true);
+        const auto freeEdit = [form] {
+            delete form->edName;
+        };
+        if (c.stage == Stage::Down)
+            form->OnKeyDown = TKeyEvent([&](TObject*, uint16_t&, TShiftState) { freeEdit(); });
+        else if (c.stage == Stage::Press)
+            form->OnKeyPress = TKeyPressEvent([&](TObject*, char&) { freeEdit(); });
+        else
+            form->OnKeyUp = TKeyEvent([&](TObject*, uint16_t&, TShiftState) { freeEdit(); });
+        ShowActive(form);
+        ASSERT_EQ(form->ActiveControl(), form->edName);
+        pressKey(Qt::Key_A);
+        EXPECT_EQ(form->edName, nullptr);
+        form->Free();
+        Application->ProcessMessages();
+    }
+}
+
+// A modal hook may free the form it was handed; ShowModal still returns the hook's answer.
+TEST_F(FormTest, AModalHookThatFreesTheFormReturnsItsAnswer)
+{
+    auto* form = Make<TfrmCostChild>();
+    Application->SetModalHook([](TForm& shown) {
+        shown.Free();
+        return mrOk;
+    });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_TRUE(form_.isNull());
+}
+
+// A click that frees a form shown in the modal loop ends the loop instead of hanging it.
+TEST_F(FormTest, AFormFreedInsideItsModalLoopEndsTheLoop)
+{
+    auto* form = Make<TfrmCostBase>();
+    QPointer<TForm> alive = form;
+    QTimer guard; // ends a hung loop instead of the test run
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (alive)
+            alive->SetModalResult(mrAbort);
+    });
+    guard.start(5000);
+    QTimer::singleShot(0, [&] { form->Free(); });
+    EXPECT_EQ(form->ShowModal(), mrCancel);
+    EXPECT_TRUE(alive.isNull());
+}
+
+} // namespace
