@@ -12,10 +12,13 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kv;
 using ::testing::ElementsAre;
@@ -305,6 +308,37 @@ TEST_F(StdCtrlsTest, OwnerDrawnComboDrawsItsEditPartThroughOnDrawItem)
     });
     combo->Repaint();
     EXPECT_THAT(drawn, ElementsAre(1));
+}
+
+TEST_F(StdCtrlsTest, OwnerDrawnListBoxMeasuresAndDrawsItsItemsThroughTheEvents)
+{
+    auto* list = Add<TListBox>();
+    list->SetBounds(8, 8, 120, 120);
+    list->Items()->SetCommaText("甲,乙");
+    list->SetStyle(lbOwnerDrawVariable);
+    list->OnMeasureItem = TMeasureItemEvent([](TWinControl*, int index, int& height) { height = 20 + 10 * index; });
+    std::vector<int> drawn;
+    list->OnDrawItem = TDrawItemEvent([&](TWinControl* control, int index, TRect rect, TOwnerDrawState) {
+        EXPECT_EQ(control, list);
+        drawn.push_back(index);
+        static_cast<TListBox*>(control)->Canvas().FillRect(rect);
+    });
+    auto* widget = static_cast<QListWidget*>(list->Peer());
+    widget->doItemsLayout();
+    EXPECT_EQ(widget->visualItemRect(widget->item(0)).height(), 20);
+    EXPECT_EQ(widget->visualItemRect(widget->item(1)).height(), 30);
+    widget->viewport()->repaint();
+    std::sort(drawn.begin(), drawn.end());
+    drawn.erase(std::unique(drawn.begin(), drawn.end()), drawn.end());
+    EXPECT_THAT(drawn, ElementsAre(0, 1));
+}
+
+TEST_F(StdCtrlsTest, TransparentLabelLetsItsParentShowThrough)
+{
+    auto* label = Add<TLabel>();
+    EXPECT_TRUE(label->Peer()->autoFillBackground());
+    label->SetTransparent(true);
+    EXPECT_FALSE(label->Peer()->autoFillBackground());
 }
 
 TEST_F(StdCtrlsTest, ListBoxMultiSelect)
