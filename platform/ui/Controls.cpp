@@ -548,6 +548,8 @@ bool TControl::HandleMouse(QEvent* event)
     // A press that a child's peer ignored reaches this peer too: it is the child's, not ours.
     if (QWidget* hit = peer_->Widget->childAt(pos); hit && FromPeer(hit) != this)
         return false;
+    // A handler may free this control (and its peer): the event then ends here.
+    const QPointer<TControl> self(this);
     TShiftState shift = ShiftStateOf(mouse->modifiers(), mouse->buttons());
     const TMouseButton button = MouseButtonOf(mouse->button());
     switch (event->type()) {
@@ -557,7 +559,7 @@ bool TControl::HandleMouse(QEvent* event)
         break;
     case QEvent::MouseButtonDblClick:
         MouseDown(button, shift | ssDouble, pos.x(), pos.y());
-        if (controlStyle_.testFlag(csDoubleClicks) && mouse->button() == Qt::LeftButton)
+        if (self && controlStyle_.testFlag(csDoubleClicks) && mouse->button() == Qt::LeftButton)
             DblClick();
         break;
     case QEvent::MouseButtonRelease: {
@@ -565,7 +567,7 @@ bool TControl::HandleMouse(QEvent* event)
                            && peer_->Widget->rect().contains(pos);
         mousePressed_ = false;
         MouseUp(button, shift, pos.x(), pos.y());
-        if (click && controlStyle_.testFlag(csClickEvents))
+        if (self && click && controlStyle_.testFlag(csClickEvents))
             Click();
         break;
     }
@@ -573,7 +575,7 @@ bool TControl::HandleMouse(QEvent* event)
         MouseMove(shift, pos.x(), pos.y());
         break;
     }
-    return false;
+    return !self;
 }
 
 bool TControl::eventFilter(QObject* watched, QEvent* event)

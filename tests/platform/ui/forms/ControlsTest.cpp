@@ -5,6 +5,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QFont>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
@@ -425,6 +426,55 @@ TEST_F(ControlTest, FromPeerFindsTheControlOfInnerWidgets)
     ASSERT_FALSE(peer->findChildren<QWidget*>().isEmpty());
     EXPECT_EQ(TControl::FromPeer(peer->findChildren<QWidget*>().front()), combo);
     EXPECT_EQ(TControl::FromPeer(nullptr), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A mouse handler that frees its form (and with it the control and the peer widget under the
+// mouse) ends the event: nothing more reaches the freed control or widget.
+TEST_F(ControlTest, AMouseHandlerThatFreesTheFormEndsTheEvent)
+{
+    enum class Handler { Down, Up, Click, DblClick };
+    const struct {
+        const char* name;
+        Handler handler;
+    } cases[] = {{"mouse down", Handler::Down},
+                 {"mouse up", Handler::Up},
+                 {"click", Handler::Click},
+                 {"double click", Handler::DblClick}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!form_)
+            form_ = Create<TForm>(nullptr);
+        form_->Show();
+        auto* label = Add<TLabel>(form_, "label");
+        label->SetBounds(10, 10, 60, 20);
+        const auto freeForm = [this] { form_->Free(); };
+        switch (c.handler) {
+        case Handler::Down:
+            label->OnMouseDown = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { freeForm(); });
+            break;
+        case Handler::Up:
+            label->OnMouseUp = TMouseEvent([&](TObject*, TMouseButton, TShiftState, int, int) { freeForm(); });
+            break;
+        case Handler::Click: label->OnClick = TNotifyEvent([&](TObject*) { freeForm(); }); break;
+        case Handler::DblClick: label->OnDblClick = TNotifyEvent([&](TObject*) { freeForm(); }); break;
+        }
+        // A user's double click, sent only while the widget is still there.
+        const QPointer<QWidget> peer = label->Peer();
+        const QPoint at(3, 4);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+            if (!peer)
+                break;
+            const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, peer->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+            QApplication::sendEvent(peer, &event);
+        }
+        EXPECT_TRUE(form_.isNull());
+    }
 }
 
 } // namespace
