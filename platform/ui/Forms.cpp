@@ -254,10 +254,13 @@ void TForm::Close()
         SetModalResult(mrCancel);
         return;
     }
-    if (!CloseQuery())
+    const QPointer<TForm> alive(this);
+    if (!CloseQuery() || !alive)
         return;
     TCloseAction action = caHide;
     DoClose(action);
+    if (!alive)
+        return; // a handler freed the form itself
     switch (action) {
     case caNone: break;
     case caHide: Hide(); break;
@@ -313,7 +316,10 @@ int TForm::ShowModal()
                 return answer; // the hook freed the form
             if (answer != mrNone)
                 modalResult_ = answer;
+            const int result = modalResult_;
             CloseModal();
+            if (!alive)
+                return result; // a close handler freed the form
         } else {
             Peer()->setWindowModality(Qt::ApplicationModal);
             Show();
@@ -323,8 +329,12 @@ int TForm::ShowModal()
                 loop.Loop.exec();
                 if (!alive)
                     return mrCancel; // freed while shown: nobody answered
-                if (modalResult_ != mrNone)
+                if (modalResult_ != mrNone) {
+                    const int result = modalResult_;
                     CloseModal();
+                    if (!alive)
+                        return result; // a close handler freed the form
+                }
             }
             modalLoop_ = nullptr;
             Peer()->setWindowModality(Qt::NonModal);
@@ -347,8 +357,13 @@ int TForm::ShowModal()
 // modal hook's answer always stands.
 void TForm::CloseModal()
 {
+    const QPointer<TForm> alive(this);
     TCloseAction action = CloseQuery() ? caHide : caNone;
+    if (!alive)
+        return;
     DoClose(action);
+    if (!alive)
+        return; // a handler freed the form itself
     if (action == caNone && modalLoop_)
         modalResult_ = mrNone;
     else if (action == caFree)

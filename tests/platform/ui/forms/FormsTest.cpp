@@ -741,3 +741,45 @@ TEST_F(FormTest, AFormFreedInsideItsModalLoopEndsTheLoop)
 }
 
 } // namespace
+
+namespace {
+
+// OnCloseQuery or OnClose freeing the form itself (instead of answering caFree): closing ends
+// there, whether the form was shown plainly, modally through the hook or in the modal loop.
+TEST_F(FormTest, ACloseHandlerThatFreesTheFormEndsTheClose)
+{
+    enum class Show { Plain, Hook, Loop };
+    const struct {
+        const char* name;
+        Show show;
+        bool inCloseQuery;
+    } cases[] = {{"plain, OnClose", Show::Plain, false},    {"plain, OnCloseQuery", Show::Plain, true},
+                 {"hook, OnClose", Show::Hook, false},      {"hook, OnCloseQuery", Show::Hook, true},
+                 {"loop, OnClose", Show::Loop, false},      {"loop, OnCloseQuery", Show::Loop, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = Make<TfrmCostBase>();
+        if (c.inCloseQuery)
+            form->OnCloseQuery = TCloseQueryEvent([](TObject* sender, bool&) { static_cast<TForm*>(sender)->Free(); });
+        else
+            form->OnClose = TCloseEvent([](TObject* sender, TCloseAction&) { static_cast<TForm*>(sender)->Free(); });
+        switch (c.show) {
+        case Show::Plain:
+            form->Show();
+            form->Close();
+            break;
+        case Show::Hook:
+            Application->SetModalHook([](TForm&) { return mrOk; });
+            EXPECT_EQ(form->ShowModal(), mrOk);
+            break;
+        case Show::Loop:
+            Application->SetModalHook(nullptr);
+            QTimer::singleShot(0, [form] { form->SetModalResult(mrOk); });
+            EXPECT_EQ(form->ShowModal(), mrOk);
+            break;
+        }
+        EXPECT_TRUE(form_.isNull());
+    }
+}
+
+} // namespace
