@@ -2,6 +2,8 @@
 
 #include "platform/ui/QtPeer.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QScopeGuard>
 #include <QtGui/QFontMetrics>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
@@ -167,16 +169,24 @@ TForm* CreateMessageDialog(const std::string& msg, TMsgDlgType type, TMsgDlgButt
     return form;
 }
 
+int ShowModalAndFree(TForm* form)
+{
+    const QPointer<TForm> alive(form);
+    const auto freeAfterwards = qScopeGuard([&alive] {
+        if (alive)
+            alive->Free();
+    });
+    return form->ShowModal();
+}
+
 int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons)
 {
-    TFormPtr dialog(CreateMessageDialog(msg, type, buttons));
-    return dialog->ShowModal();
+    return ShowModalAndFree(CreateMessageDialog(msg, type, buttons));
 }
 
 void ShowMessage(const std::string& msg)
 {
-    TFormPtr dialog(CreateMessageDialog(msg, mtCustom, mbOK));
-    dialog->ShowModal();
+    ShowModalAndFree(CreateMessageDialog(msg, mtCustom, mbOK));
 }
 
 } // namespace kv

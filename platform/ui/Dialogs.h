@@ -84,6 +84,10 @@ struct TFormFree {
 };
 using TFormPtr = std::unique_ptr<TForm, TFormFree>;
 
+/// Shows the form modally, frees it afterwards (unless the modal hook or one of its handlers
+/// already has) and returns its modal result. For dialogs made just to be answered.
+int ShowModalAndFree(TForm* form);
+
 /// A message dialog for the text, of that type, with those buttons (in the platform's order:
 /// Yes, No, OK, Cancel, Abort, Retry, Ignore, All, NoToAll, YesToAll, Help), laid out and not
 /// shown. OK (else Yes, else Retry) is the default button; Cancel (else No, else OK) answers

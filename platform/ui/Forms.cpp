@@ -647,9 +647,9 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     case MB_RETRYCANCEL: buttons = TMsgDlgButtons(mbRetry) | mbCancel; break;
     default: break;
     }
-    TFormPtr dialog(CreateMessageDialog(text, type, buttons));
+    TForm* dialog = CreateMessageDialog(text, type, buttons);
     dialog->SetCaption(caption);
-    return dialog->ShowModal(); // the modal results are the box's button IDs
+    return ShowModalAndFree(dialog); // the modal results are the box's button IDs
 }
 
 void TApplication::ShowException(const std::exception& error)

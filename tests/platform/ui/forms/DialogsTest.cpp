@@ -211,3 +211,22 @@ TEST_F(DialogTest, ShowExceptionShowsTheMessageInAnErrorBox)
 }
 
 } // namespace
+
+namespace {
+
+// A modal hook that frees the dialog it was handed: the dialog helpers must not free it again.
+TEST_F(DialogTest, AHookThatFreesTheDialogIsAnsweredWithoutFreeingItTwice)
+{
+    int freed = 0;
+    Application->SetModalHook([&](TForm& shown) {
+        shown.OnDestroy = TNotifyEvent([&](TObject*) { ++freed; });
+        shown.Free();
+        return mrYes;
+    });
+    EXPECT_EQ(MessageDlg("删除？", mtConfirmation, TMsgDlgButtons(mbYes) | mbNo), mrYes);
+    EXPECT_EQ(Application->MessageBox("删除？", "确认", MB_YESNO), mrYes);
+    ShowMessage("完成");
+    EXPECT_EQ(freed, 3);
+}
+
+} // namespace
