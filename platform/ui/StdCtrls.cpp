@@ -77,6 +77,24 @@ std::string withoutCr(const std::string& text)
     return result;
 }
 
+// The item texts as the combo and list box peers take them.
+QStringList itemTexts(const TStrings& items)
+{
+    QStringList texts;
+    texts.reserve(items.Count());
+    for (int i = 0; i < items.Count(); ++i)
+        texts.push_back(ToQString(items.Get(i)));
+    return texts;
+}
+
+// An owner-drawn item without a draw handler: the background, then the item's text.
+void drawItemText(TCanvas& canvas, const TStrings& items, int index, const TRect& rect)
+{
+    canvas.FillRect(rect);
+    if (index >= 0 && index < items.Count())
+        canvas.TextOut(rect.Left + 2, rect.Top, items.Get(index));
+}
+
 // Owner-drawn items of combo and list boxes: the control draws each on its canvas.
 class OwnerDrawDelegate : public QStyledItemDelegate {
 public:
@@ -821,13 +839,10 @@ void TCustomComboBox::SetDroppedDown(bool value)
 
 void TCustomComboBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
 {
-    if (OnDrawItem) {
+    if (OnDrawItem)
         OnDrawItem(this, index, rect, state);
-        return;
-    }
-    canvas_->FillRect(rect);
-    if (index >= 0 && index < items_->Count())
-        canvas_->TextOut(rect.Left + 2, rect.Top, items_->Get(index));
+    else
+        drawItemText(*canvas_, *items_, index, rect);
 }
 
 int TCustomComboBox::MeasureItem(int index)
@@ -926,8 +941,7 @@ void TCustomComboBox::PushItemsToPeer()
     PeerUpdate update(*this);
     auto* combo = PeerAs<QComboBox>();
     combo->clear();
-    for (int i = 0; i < items_->Count(); ++i)
-        combo->addItem(ToQString(items_->Get(i)));
+    combo->addItems(itemTexts(*items_));
     PushSelectionToPeer();
 }
 
@@ -1031,13 +1045,10 @@ void TCustomListBox::SetItemHeight(int value)
 
 void TCustomListBox::DrawItem(int index, const TRect& rect, TOwnerDrawState state)
 {
-    if (OnDrawItem) {
+    if (OnDrawItem)
         OnDrawItem(this, index, rect, state);
-        return;
-    }
-    canvas_->FillRect(rect);
-    if (index >= 0 && index < items_->Count())
-        canvas_->TextOut(rect.Left + 2, rect.Top, items_->Get(index));
+    else
+        drawItemText(*canvas_, *items_, index, rect);
 }
 
 int TCustomListBox::MeasureItem(int index)
@@ -1090,8 +1101,7 @@ void TCustomListBox::PushItemsToPeer()
     PeerUpdate update(*this);
     auto* list = PeerAs<QListWidget>();
     list->clear();
-    for (int i = 0; i < items_->Count(); ++i)
-        list->addItem(ToQString(items_->Get(i)));
+    list->addItems(itemTexts(*items_));
     PushSelectionToPeer();
 }
 
