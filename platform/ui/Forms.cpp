@@ -383,15 +383,16 @@ void TForm::FocusArrived(TWinControl* control)
     if (control == focusedControl_)
         return;
     const unsigned move = ++focusMoves_;
+    const QPointer<TForm> alive(this);
     if (!focusedControl_)
         focusedControl_ = this;
     // Up the old chain to the common parent, then down the new one; a handler that moves the
-    // focus again ends this move (the new one has started its own).
+    // focus again ends this move (the new one has started its own), as does one that frees the form.
     while (focusedControl_ && !focusedControl_->ContainsControl(control)) {
         TWinControl* leaving = focusedControl_;
         focusedControl_ = leaving->Parent();
         leaving->DoExit();
-        if (move != focusMoves_)
+        if (!alive || move != focusMoves_)
             return;
     }
     if (!focusedControl_)
@@ -402,7 +403,7 @@ void TForm::FocusArrived(TWinControl* control)
             entering = entering->Parent();
         focusedControl_ = entering;
         entering->DoEnter();
-        if (move != focusMoves_)
+        if (!alive || move != focusMoves_)
             return;
     }
     Perform(CM_FOCUSCHANGED, 0, reinterpret_cast<LPARAM>(control));

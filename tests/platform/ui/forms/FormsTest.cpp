@@ -783,3 +783,23 @@ TEST_F(FormTest, ACloseHandlerThatFreesTheFormEndsTheClose)
 }
 
 } // namespace
+
+namespace {
+
+// An exit handler on the way up the old chain frees the form: the focus move ends there. The
+// move is handed to the form as the application hands it (Qt's own setFocus still reads its
+// target widget after announcing the focus change).
+TEST_F(FormTest, AnExitHandlerThatFreesTheFormEndsTheFocusMove)
+{
+    auto* form = Make<TfrmCostChild>();
+    ShowActive(form);
+    form->grpName->OnExit = TNotifyEvent([form](TObject*) {
+        Log().push_back("exit grpName");
+        form->Free();
+    });
+    form->FocusArrived(form->btnOk);
+    EXPECT_TRUE(form_.isNull());
+    EXPECT_THAT(Log(), ElementsAre("exit edName", "exit grpName"));
+}
+
+} // namespace
