@@ -11,8 +11,8 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Spin.h"
 #include "platform/ui/Tabs.h"
+#include "common/EventsTable.h"
 
-#include <QtCore/QMetaProperty>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTreeWidget>
@@ -27,24 +27,8 @@ using namespace kv;
 
 namespace {
 
-/// What fired during the action of the row being run.
-std::vector<std::string>& Fired()
-{
-    static std::vector<std::string> fired;
-    return fired;
-}
-
-void Record(const std::string& name) { Fired().push_back(name); }
-
-struct EventRow {
-    const char* name;
-    /// Makes the control on the form, hooks up typed events and prepares it.
-    std::function<TControl*(TForm& form)> make;
-    std::function<void(TControl& control)> act;
-    std::vector<std::string> expected;
-};
-
-void PrintTo(const EventRow& row, std::ostream* os) { *os << row.name; }
+using test::EventRow;
+using test::RecordEvent;
 
 template <typename T>
 T* makeOn(TForm& form, int top = 8)
@@ -86,10 +70,10 @@ TPageControl* threePages(TForm& form)
         sheet->SetCaption(std::string("页") + name);
         sheet->SetPageControl(pages);
         const std::string tag = name;
-        sheet->OnShow = TNotifyEvent([tag](TObject*) { Record(tag + ".OnShow"); });
-        sheet->OnHide = TNotifyEvent([tag](TObject*) { Record(tag + ".OnHide"); });
+        sheet->OnShow = TNotifyEvent([tag](TObject*) { RecordEvent(tag + ".OnShow"); });
+        sheet->OnHide = TNotifyEvent([tag](TObject*) { RecordEvent(tag + ".OnHide"); });
     }
-    pages->OnChanging = TTabChangingEvent([](TObject*, bool&) { Record("OnChanging"); });
+    pages->OnChanging = TTabChangingEvent([](TObject*, bool&) { RecordEvent("OnChanging"); });
     return pages;
 }
 
@@ -102,11 +86,11 @@ TListView* twoItems(TForm& form)
     list->Items()->Add()->SetCaption("甲");
     list->Items()->Add()->SetCaption("乙");
     list->OnChange = TLVChangeEvent([](TObject*, TListItem*, TItemChange change) {
-        Record(change == ctState ? "OnChange(ctState)" : change == ctText ? "OnChange(ctText)" : "OnChange(ctImage)");
+        RecordEvent(change == ctState ? "OnChange(ctState)" : change == ctText ? "OnChange(ctText)" : "OnChange(ctImage)");
     });
-    list->OnChanging = TLVChangingEvent([](TObject*, TListItem*, TItemChange, bool&) { Record("OnChanging"); });
+    list->OnChanging = TLVChangingEvent([](TObject*, TListItem*, TItemChange, bool&) { RecordEvent("OnChanging"); });
     list->OnSelectItem = TLVSelectItemEvent([](TObject*, TListItem* item, bool selected) {
-        Record("OnSelectItem(" + item->Caption() + (selected ? ",true)" : ",false)"));
+        RecordEvent("OnSelectItem(" + item->Caption() + (selected ? ",true)" : ",false)"));
     });
     return list;
 }
@@ -241,7 +225,7 @@ const std::vector<EventRow>& Rows()
          [](TForm& form) {
              auto* tree = makeOn<TTreeView>(form);
              tree->Items()->Add(nullptr, "根");
-             tree->OnChange = TTVChangedEvent([](TObject*, TTreeNode* node) { Record("OnChange(" + node->Text() + ")"); });
+             tree->OnChange = TTVChangedEvent([](TObject*, TTreeNode* node) { RecordEvent("OnChange(" + node->Text() + ")"); });
              return tree;
          },
          doing<TTreeView>([](TTreeView& t) { t.Items()->Item(0)->SetSelected(true); }), {"OnChange(根)"}},
@@ -249,7 +233,7 @@ const std::vector<EventRow>& Rows()
          [](TForm& form) {
              auto* tree = makeOn<TTreeView>(form);
              tree->Items()->Add(nullptr, "根");
-             tree->OnChange = TTVChangedEvent([](TObject*, TTreeNode* node) { Record("OnChange(" + node->Text() + ")"); });
+             tree->OnChange = TTVChangedEvent([](TObject*, TTreeNode* node) { RecordEvent("OnChange(" + node->Text() + ")"); });
              return tree;
          },
          doing<TTreeView>([](TTreeView& t) {
@@ -263,7 +247,7 @@ const std::vector<EventRow>& Rows()
          prepared<TTabSet>([](TTabSet& t) {
              t.Tabs()->Add("一");
              t.Tabs()->Add("二");
-             t.OnChange = TTabChangeEvent([](TObject*, int tab, bool&) { Record("OnChange(" + std::to_string(tab) + ")"); });
+             t.OnChange = TTabChangeEvent([](TObject*, int tab, bool&) { RecordEvent("OnChange(" + std::to_string(tab) + ")"); });
          }),
          doing<TTabSet>([](TTabSet& t) { t.SetTabIndex(1); }), {"OnChange(1)", "OnClick"}},
         {"TabSetRefusedChange",
@@ -271,7 +255,7 @@ const std::vector<EventRow>& Rows()
              t.Tabs()->Add("一");
              t.Tabs()->Add("二");
              t.OnChange = TTabChangeEvent([](TObject*, int, bool& allow) {
-                 Record("OnChange");
+                 RecordEvent("OnChange");
                  allow = false;
              });
          }),
@@ -283,7 +267,7 @@ const std::vector<EventRow>& Rows()
         {"GridColSetInCode",
          prepared<TStringGrid>([](TStringGrid& g) {
              g.OnSelectCell = TSelectCellEvent([](TObject*, int col, int row, bool&) {
-                 Record("OnSelectCell(" + std::to_string(col) + "," + std::to_string(row) + ")");
+                 RecordEvent("OnSelectCell(" + std::to_string(col) + "," + std::to_string(row) + ")");
              });
          }),
          doing<TStringGrid>([](TStringGrid& g) { g.SetCol(3); }), {"OnSelectCell(3,1)"}},
@@ -293,7 +277,7 @@ const std::vector<EventRow>& Rows()
          prepared<TStringGrid>([](TStringGrid& g) {
              g.SetFocus();
              g.OnSelectCell = TSelectCellEvent([](TObject*, int col, int row, bool&) {
-                 Record("OnSelectCell(" + std::to_string(col) + "," + std::to_string(row) + ")");
+                 RecordEvent("OnSelectCell(" + std::to_string(col) + "," + std::to_string(row) + ")");
              });
          }),
          [](TControl&) { userKey(Qt::Key_Right); }, {"OnSelectCell(2,1)"}},
@@ -301,52 +285,11 @@ const std::vector<EventRow>& Rows()
     return rows;
 }
 
-// Assigns every notify event of the control to a recorder.
-void recordNotifyEvents(TControl& control)
-{
-    const QMetaObject* meta = control.metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.metaType() != QMetaType::fromType<TNotifyEvent>())
-            continue;
-        const std::string name = property.name();
-        property.write(&control, QVariant::fromValue(TNotifyEvent([name](TObject*) { Record(name); })));
-    }
-}
-
-class CtrlsEventsTable : public ::testing::TestWithParam<EventRow> {
-protected:
-    static void SetUpTestSuite()
-    {
-        form_ = Create<TForm>(nullptr);
-        form_->SetBounds(0, 0, 420, 320);
-        form_->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Peer()));
-    }
-    static void TearDownTestSuite() { form_->Free(); }
-    void TearDown() override
-    {
-        while (form_->ControlCount() > 0)
-            delete form_->Controls(0);
-        while (form_->ComponentCount() > 0)
-            delete form_->Components(0);
-    }
-
-    static TForm* form_;
-};
-
-TForm* CtrlsEventsTable::form_ = nullptr;
+class CtrlsEventsTable : public test::EventsTableFixture {};
 
 TEST_P(CtrlsEventsTable, FiresWhatThePlatformFires)
 {
-    const EventRow& row = GetParam();
-    TControl* control = row.make(*form_);
-    Application->ProcessMessages();
-    recordNotifyEvents(*control);
-    Fired().clear();
-    row.act(*control);
-    Application->ProcessMessages();
-    EXPECT_EQ(Fired(), row.expected);
+    RunRow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, CtrlsEventsTable, ::testing::ValuesIn(Rows()),

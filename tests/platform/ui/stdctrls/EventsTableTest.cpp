@@ -5,8 +5,8 @@
 // the other standard controls go in the same table.
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
+#include "common/EventsTable.h"
 
-#include <QtCore/QMetaProperty>
 #include <QtCore/QPointer>
 #include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
@@ -24,19 +24,7 @@ using namespace kv;
 
 namespace {
 
-struct EventRow {
-    const char* name;
-    /// Makes the control on the form (and whatever else the row needs) and prepares it.
-    std::function<TControl*(TForm& form)> make;
-    /// The change in code or the user action.
-    std::function<void(TControl& control)> act;
-    /// The notify events fired on the control, in order (property names).
-    std::vector<std::string> expected;
-    /// Events left unassigned while recording (to see what fires in their place).
-    std::vector<std::string> unassigned = {};
-};
-
-void PrintTo(const EventRow& row, std::ostream* os) { *os << row.name; }
+using test::EventRow;
 
 template <typename T>
 T* makeOn(TForm& form, int top = 8)
@@ -257,52 +245,11 @@ const std::vector<EventRow>& Rows()
     return rows;
 }
 
-// Assigns every notify event of the control (but the unassigned ones) to a recorder.
-void recordNotifyEvents(TControl& control, std::vector<std::string>& fired, const std::vector<std::string>& unassigned)
-{
-    const QMetaObject* meta = control.metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (property.metaType() != QMetaType::fromType<TNotifyEvent>())
-            continue;
-        const std::string name = property.name();
-        const bool left = std::find(unassigned.begin(), unassigned.end(), name) != unassigned.end();
-        const TNotifyEvent recorder = left ? TNotifyEvent() : TNotifyEvent([&fired, name](TObject*) { fired.push_back(name); });
-        property.write(&control, QVariant::fromValue(recorder));
-    }
-}
-
-class EventsTable : public ::testing::TestWithParam<EventRow> {
-protected:
-    static void SetUpTestSuite()
-    {
-        form_ = Create<TForm>(nullptr);
-        form_->SetBounds(0, 0, 400, 300);
-        form_->Show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form_->Peer()));
-    }
-    static void TearDownTestSuite() { form_->Free(); }
-    void TearDown() override
-    {
-        while (form_->ControlCount() > 0)
-            delete form_->Controls(0);
-    }
-
-    static TForm* form_;
-};
-
-TForm* EventsTable::form_ = nullptr;
+class EventsTable : public test::EventsTableFixture {};
 
 TEST_P(EventsTable, FiresWhatThePlatformFires)
 {
-    const EventRow& row = GetParam();
-    TControl* control = row.make(*form_);
-    Application->ProcessMessages();
-    std::vector<std::string> fired;
-    recordNotifyEvents(*control, fired, row.unassigned);
-    row.act(*control);
-    Application->ProcessMessages();
-    EXPECT_EQ(fired, row.expected);
+    RunRow();
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardControls, EventsTable, ::testing::ValuesIn(Rows()),
