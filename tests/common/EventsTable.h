@@ -31,6 +31,40 @@ struct EventRow {
 
 inline void PrintTo(const EventRow& row, std::ostream* os) { *os << row.name; }
 
+// Row builders: a control of class T on the form at (8, top), optionally prepared, and an action
+// on it as a T.
+template <typename T>
+T* makeOn(TForm& form, int top = 8)
+{
+    auto* control = new T(&form);
+    control->SetParent(&form);
+    control->SetTop(top);
+    control->SetLeft(8);
+    return control;
+}
+
+template <typename T>
+std::function<TControl*(TForm&)> plain()
+{
+    return [](TForm& form) { return makeOn<T>(form); };
+}
+
+template <typename T>
+std::function<TControl*(TForm&)> prepared(std::function<void(T&)> prepare)
+{
+    return [prepare](TForm& form) {
+        T* control = makeOn<T>(form);
+        prepare(*control);
+        return control;
+    };
+}
+
+template <typename T>
+std::function<void(TControl&)> doing(std::function<void(T&)> action)
+{
+    return [action](TControl& control) { action(static_cast<T&>(control)); };
+}
+
 /// What fired during the action of the row being run.
 inline std::vector<std::string>& FiredEvents()
 {

@@ -29,32 +29,9 @@ namespace {
 
 using test::EventRow;
 using test::RecordEvent;
-
-template <typename T>
-T* makeOn(TForm& form, int top = 8)
-{
-    auto* control = new T(&form);
-    control->SetParent(&form);
-    control->SetTop(top);
-    control->SetLeft(8);
-    return control;
-}
-
-template <typename T>
-std::function<TControl*(TForm&)> prepared(std::function<void(T&)> prepare)
-{
-    return [prepare](TForm& form) {
-        T* control = makeOn<T>(form);
-        prepare(*control);
-        return control;
-    };
-}
-
-template <typename T>
-std::function<void(TControl&)> doing(std::function<void(T&)> action)
-{
-    return [action](TControl& control) { action(static_cast<T&>(control)); };
-}
+using test::doing;
+using test::makeOn;
+using test::prepared;
 
 void userClickAt(QWidget* widget, QPoint at) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at); }
 void userKey(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }

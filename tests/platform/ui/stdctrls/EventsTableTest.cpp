@@ -25,38 +25,10 @@ using namespace kv;
 namespace {
 
 using test::EventRow;
-
-template <typename T>
-T* makeOn(TForm& form, int top = 8)
-{
-    auto* control = new T(&form);
-    control->SetParent(&form);
-    control->SetTop(top);
-    control->SetLeft(8);
-    return control;
-}
-
-template <typename T>
-std::function<TControl*(TForm&)> plain()
-{
-    return [](TForm& form) { return makeOn<T>(form); };
-}
-
-template <typename T>
-std::function<TControl*(TForm&)> prepared(std::function<void(T&)> prepare)
-{
-    return [prepare](TForm& form) {
-        T* control = makeOn<T>(form);
-        prepare(*control);
-        return control;
-    };
-}
-
-template <typename T>
-std::function<void(TControl&)> doing(std::function<void(T&)> action)
-{
-    return [action](TControl& control) { action(static_cast<T&>(control)); };
-}
+using test::doing;
+using test::makeOn;
+using test::plain;
+using test::prepared;
 
 // User actions on a control's peer.
 void userClick(TControl& control) { QTest::mouseClick(control.Peer(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4)); }
