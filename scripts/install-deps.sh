@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project builds and runs with. Idempotent: quiet and quick when
-# everything is already there.
+# everything is already there. Extra groups by name: "bench" (benchmarks), "fuzz" (clang's
+# fuzzer), "sanitize" (clang's sanitizer runtimes).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,13 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev
   fonts-noto-cjk
 )
+for group in "$@"; do
+  case "$group" in
+    bench) packages+=(libbenchmark-dev python3) ;;
+    fuzz | sanitize) packages+=(clang libclang-rt-14-dev llvm) ;;
+    *) echo "install-deps.sh: unknown group '$group'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
