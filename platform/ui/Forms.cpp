@@ -11,6 +11,7 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QWidget>
@@ -50,6 +51,24 @@ const bool registered = [] {
     RegisterClass<TForm>();
     return true;
 }();
+
+// Tab (Shift+Tab) moves the focus; Enter and Escape go to the form's buttons, the default and
+// the cancel one. A control that wants the key gets it instead; a key the form takes fires no
+// key event at all.
+bool takenAsDialogKey(TWinControl& control, uint16_t key, TShiftState shift)
+{
+    const bool tab = key == VK_TAB && !(shift & (ssCtrl | ssAlt));
+    if (!tab && key != VK_RETURN && key != VK_ESCAPE)
+        return false;
+    TForm* form = GetParentForm(&control);
+    if (!form || control.WantsKey(key, shift))
+        return false;
+    if (tab) {
+        form->SelectNext(&control == form ? nullptr : &control, !(shift & ssShift), true);
+        return true;
+    }
+    return form->DialogKey(key, shift);
+}
 
 constexpr int kDefaultFormWidth = 320;
 constexpr int kDefaultFormHeight = 240;
@@ -191,9 +210,11 @@ void TForm::SetVisible(bool value)
     if (ComponentState().testFlag(csLoading))
         return; // shown once it has been created
     if (value) {
-        DoShow();
+        UpdateShowing(); // the pages that come on screen hear it before the form's OnShow
+        if (Visible())
+            DoShow();
         if (!Visible())
-            return; // the show handler hid it again
+            return; // a show handler hid it again
         QWidget* widget = Peer();
         PlaceOnFirstShow();
         {
@@ -673,6 +694,8 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
 
 // Keys reach this filter once per widget on their way up the parent chain; only the first
 // receiver counts (a widget above the focus widget sees the same key the focus widget had).
+// A key down goes as on the platform: first to the form as a dialog key, then to OnKeyDown (the
+// form's preview first), then, when it types a character, to OnKeyPress.
 bool TApplication::HandleKey(QObject* receiver, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(receiver);
@@ -697,32 +720,36 @@ bool TApplication::HandleKey(QObject* receiver, QEvent* event)
     uint16_t code = VirtualKeyOf(key->key());
     if (event->type() == QEvent::KeyRelease)
         return code != 0 && (control->DoKeyUp(code, shift) || !control);
-    if (code != 0 && control->DoKeyDown(code, shift))
+    if (code != 0 && takenAsDialogKey(*control, code, shift))
         return true;
+    const bool keyDownSwallowed = code != 0 && control->DoKeyDown(code, shift);
     if (!control)
         return true; // a handler freed the control
-    TForm* form = GetParentForm(control);
-    if (form && code == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !control->WantsKey(code, shift)) {
-        form->SelectNext(control == form ? nullptr : control.data(), !(shift & ssShift), true);
-        return true;
-    }
-    if (form && (code == VK_RETURN || code == VK_ESCAPE) && !control->WantsKey(code, shift)
-        && form->DialogKey(code, shift))
-        return true;
-    const QString text = key->text();
+    return HandleTypedChar(*widget, *key, control, keyDownSwallowed);
+}
+
+// The character of a key fires OnKeyPress even when OnKeyDown swallowed the key: only a handler
+// that clears the character (or replaces it) changes what the widget types. True when the widget
+// must not get the key.
+bool TApplication::HandleTypedChar(QWidget& widget, QKeyEvent& key, QPointer<TWinControl>& control,
+                                   bool keyDownSwallowed)
+{
+    const QString text = key.text();
     if (text.size() != 1 || text[0].unicode() == 0 || text[0].unicode() >= 128)
-        return false;
+        return keyDownSwallowed;
     const char typed = static_cast<char>(text[0].unicode());
     char changed = typed;
     if (control->DoKeyPress(changed) || !control)
         return true; // swallowed, or a handler freed the control and its widget
-    if (changed == typed)
-        return false;
+    if (changed == typed) {
+        // A button reacts to the key itself (Space presses it), not to its character.
+        return keyDownSwallowed && qobject_cast<QAbstractButton*>(&widget);
+    }
     // A handler replaced the character: the widget gets the new one instead.
-    QKeyEvent replaced(key->type(), key->key(), key->modifiers(), QString(QChar(changed)),
-                       key->isAutoRepeat(), static_cast<quint16>(key->count()));
+    QKeyEvent replaced(key.type(), key.key(), key.modifiers(), QString(QChar(changed)), key.isAutoRepeat(),
+                       static_cast<quint16>(key.count()));
     resending_ = true;
-    QCoreApplication::sendEvent(widget, &replaced);
+    QCoreApplication::sendEvent(&widget, &replaced);
     resending_ = false;
     return true;
 }
