@@ -17,6 +17,7 @@
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 
@@ -52,16 +53,25 @@ const bool registered = [] {
     return true;
 }();
 
+// The windowed control whose peer is widget or holds it.
+TWinControl* windowedControlOf(QWidget* widget)
+{
+    TControl* found = TControl::FromPeer(widget);
+    while (found && !qobject_cast<TWinControl*>(found))
+        found = found->Parent();
+    return static_cast<TWinControl*>(found);
+}
+
 // Tab (Shift+Tab) moves the focus; Enter and Escape go to the form's buttons, the default and
 // the cancel one. A control that wants the key gets it instead; a key the form takes fires no
 // key event at all.
-bool takenAsDialogKey(TWinControl& control, uint16_t key, TShiftState shift)
+bool takenAsDialogKey(TWinControl& control, uint16_t key, TShiftState shift, bool controlWantsKey)
 {
     const bool tab = key == VK_TAB && !(shift & (ssCtrl | ssAlt));
-    if (!tab && key != VK_RETURN && key != VK_ESCAPE)
+    if ((!tab && key != VK_RETURN && key != VK_ESCAPE) || controlWantsKey)
         return false;
     TForm* form = GetParentForm(&control);
-    if (!form || control.WantsKey(key, shift))
+    if (!form)
         return false;
     if (tab) {
         form->SelectNext(&control == form ? nullptr : &control, !(shift & ssShift), true);
@@ -685,6 +695,9 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return HandleKey(watched, event);
+    case QEvent::ShortcutOverride:
+        NoteKeyWish(watched, event);
+        return false;
     case QEvent::ToolTip:
         return HandleToolTip(watched, event);
     default:
@@ -709,23 +722,44 @@ bool TApplication::HandleKey(QObject* receiver, QEvent* event)
     lastKeyReceiver_ = widget;
     if (propagated)
         return false;
-    TControl* found = TControl::FromPeer(widget);
-    while (found && !qobject_cast<TWinControl*>(found))
-        found = found->Parent();
-    if (!found)
+    QPointer<TWinControl> control = windowedControlOf(widget);
+    if (!control)
         return false;
-    QPointer<TWinControl> control = static_cast<TWinControl*>(found);
     auto* key = static_cast<QKeyEvent*>(event);
     const TShiftState shift = ShiftStateOf(key->modifiers());
     uint16_t code = VirtualKeyOf(key->key());
     if (event->type() == QEvent::KeyRelease)
         return code != 0 && (control->DoKeyUp(code, shift) || !control);
-    if (code != 0 && takenAsDialogKey(*control, code, shift))
+    if (code != 0 && takenAsDialogKey(*control, code, shift, WantedKey(*control, *key, code, shift)))
         return true;
     const bool keyDownSwallowed = code != 0 && control->DoKeyDown(code, shift);
     if (!control)
         return true; // a handler freed the control
     return HandleTypedChar(*widget, *key, control, keyDownSwallowed);
+}
+
+// Qt announces a key to the focus widget before pressing it, and some widgets act on it then
+// (the open list of a combo box closes on Enter and Escape): what the control wants of a dialog
+// key is asked at that moment.
+void TApplication::NoteKeyWish(QObject* receiver, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || widget != QApplication::focusWidget())
+        return;
+    TWinControl* control = windowedControlOf(widget);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const uint16_t code = VirtualKeyOf(key->key());
+    if (!control || (code != VK_TAB && code != VK_RETURN && code != VK_ESCAPE))
+        return;
+    keyWish_ = {control, key->key(), key->timestamp(), control->WantsKey(code, ShiftStateOf(key->modifiers()))};
+}
+
+bool TApplication::WantedKey(TWinControl& control, const QKeyEvent& key, uint16_t code, TShiftState shift)
+{
+    const KeyWish wish = std::exchange(keyWish_, KeyWish());
+    if (wish.Control == &control && wish.Key == key.key() && wish.Timestamp == key.timestamp())
+        return wish.Wants;
+    return control.WantsKey(code, shift);
 }
 
 // The character of a key fires OnKeyPress even when OnKeyDown swallowed the key: only a handler
@@ -771,13 +805,11 @@ bool TApplication::HandleToolTip(QObject* receiver, QEvent* event)
 
 void TApplication::FocusChanged(QWidget* now)
 {
-    TControl* found = now ? TControl::FromPeer(now) : nullptr;
-    while (found && !qobject_cast<TWinControl*>(found))
-        found = found->Parent();
-    if (!found)
+    TWinControl* control = now ? windowedControlOf(now) : nullptr;
+    if (!control)
         return;
-    if (TForm* form = GetParentForm(found))
-        form->FocusArrived(static_cast<TWinControl*>(found));
+    if (TForm* form = GetParentForm(control))
+        form->FocusArrived(control);
 }
 
 // ---- TScreen --------------------------------------------------------------------------------

@@ -335,6 +335,8 @@ protected:
 
 private:
     bool HandleKey(QObject* receiver, QEvent* event);
+    void NoteKeyWish(QObject* receiver, QEvent* event);
+    bool WantedKey(TWinControl& control, const QKeyEvent& key, uint16_t code, TShiftState shift);
     bool HandleTypedChar(QWidget& widget, QKeyEvent& key, QPointer<TWinControl>& control, bool keyDownSwallowed);
     bool HandleToolTip(QObject* receiver, QEvent* event);
     void FocusChanged(QWidget* now);
@@ -342,6 +344,14 @@ private:
     int hintHidePause_ = 2500;
     bool showHint_ = true;
     TModalHook modalHook_;
+    // What the focused control wanted of a dialog key when Qt announced the key.
+    struct KeyWish {
+        QPointer<TWinControl> Control;
+        int Key = 0;
+        unsigned long long Timestamp = 0;
+        bool Wants = false;
+    };
+    KeyWish keyWish_;
     const QEvent* lastKeyEvent_ = nullptr;
     QPointer<QObject> lastKeyReceiver_;
     bool resending_ = false;
