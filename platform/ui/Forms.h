@@ -17,13 +17,13 @@
 
 #include <QtCore/QPointer>
 
-class QKeyEvent;
-
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class QKeyEvent;
 
 namespace kv {
 
