@@ -170,7 +170,7 @@ const std::vector<DialogKeyRow>& DialogKeyRows()
         {"EnterWithoutButtonsFiresTheKeyEvents", Buttons::None, "edFirst", Qt::Key_Return, {}, kEnterEvents},
         {"EnterInAMemoThatWantsReturnsPassesTheDefaultButton", Buttons::Default, "memo", Qt::Key_Return, {},
          {"form down 13", "memo down 13", "form press 13", "memo press 13"}, "\r\n"},
-        {"EnterInADroppedDownComboPassesTheDefaultButton", Buttons::Default, "cbo", Qt::Key_Return, {},
+        {"EnterThatClosesAnOpenComboListDoesNotClickTheDefaultButton", Buttons::Default, "cbo", Qt::Key_Return, {},
          {"form down 13", "cbo down 13", "form press 13", "cbo press 13"}, "甲"},
         {"EnterWithShiftFiresTheKeyEvents", Buttons::Default, "edFirst", Qt::Key_Return, Qt::ShiftModifier,
          {"form down 16", "edFirst down 16", "form down 13", "edFirst down 13", "form press 13", "edFirst press 13"}},
@@ -180,10 +180,11 @@ const std::vector<DialogKeyRow>& DialogKeyRows()
         {"EscapeWithOnlyADefaultButtonFiresTheKeyEvents", Buttons::Default, "edFirst", Qt::Key_Escape, {},
          kEscapeEvents},
         {"EscapeWithoutButtonsFiresTheKeyEvents", Buttons::None, "edFirst", Qt::Key_Escape, {}, kEscapeEvents},
-        {"EscapeInADroppedDownComboPassesTheCancelButton", Buttons::Cancel, "cbo", Qt::Key_Escape, {},
+        {"EscapeThatClosesAnOpenComboListDoesNotClickTheCancelButton", Buttons::Cancel, "cbo", Qt::Key_Escape, {},
          {"form down 27", "cbo down 27", "form press 27", "cbo press 27"}, "甲"},
-        {"EscapeInAChangedMaskedEditRestoresItAndPassesTheCancelButton", Buttons::Cancel, "meDate", Qt::Key_Escape,
-         {}, {"form down 27", "meDate down 27", "form press 27", "meDate press 27"}, "    /  /  ", "2"},
+        {"EscapeInAChangedMaskedEditRestoresItInsteadOfClickingTheCancelButton", Buttons::Cancel, "meDate",
+         Qt::Key_Escape, {}, {"form down 27", "meDate down 27", "form press 27", "meDate press 27"}, "    /  /  ",
+         "2"},
         {"EscapeInAnUnchangedMaskedEditClicksTheCancelButton", Buttons::Cancel, "meDate", Qt::Key_Escape, {},
          {"click btnCancel"}, "    /  /  "},
 
@@ -211,7 +212,6 @@ TEST_P(DialogKeys, TakeTheirTurnBeforeTheKeyEvents)
         form.cbo->SetItemIndex(0);
         form.cbo->SetDroppedDown(true);
         ASSERT_TRUE(form.cbo->DroppedDown());
-        form.log.clear();
     }
     if (focus == form.meDate)
         form.meDate->SetSelStart(0);
