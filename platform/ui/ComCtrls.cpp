@@ -196,6 +196,18 @@ void TTabSheet::TextChanged()
         pageControl_->Invalidate();
 }
 
+void TTabSheet::UpdateShowing()
+{
+    TWinControl::UpdateShowing();
+    if (ComponentState().testFlag(csLoading) || Visible() == showing_)
+        return;
+    showing_ = Visible();
+    if (showing_)
+        OnShow(this);
+    else
+        OnHide(this);
+}
+
 // ---- TPageControl ---------------------------------------------------------------------------
 
 class TabStripPeer : public QWidget {
@@ -274,30 +286,25 @@ void TPageControl::TabShowingChanged(TTabSheet* page, int oldTabIndex)
     Invalidate();
 }
 
-// Shows page and hides the one before: the new page's OnShow, then the old one's OnHide.
+// Shows page and hides the one before; on a shown form their visibility fires the new page's
+// OnShow, then the old one's OnHide.
 void TPageControl::ShowPage(TTabSheet* page)
 {
     if (page == activePage_)
         return;
-    TTabSheet* old = activePage_;
+    const QPointer<TTabSheet> old = activePage_;
+    const QPointer<TPageControl> self(this);
     activePage_ = page;
-    const bool loading = ComponentState().testFlag(csLoading);
     if (page) {
         const TRect r = DisplayRect();
         page->SetBounds(r.Left, r.Top, r.Width(), r.Height());
         page->BringToFront();
         page->SetVisible(true);
     }
-    if (old)
+    if (old && old != activePage_) // a show handler may have made it active again
         old->SetVisible(false);
-    Invalidate();
-    if (loading)
-        return;
-    QPointer<TTabSheet> oldPage = old;
-    if (page)
-        page->OnShow(page);
-    if (oldPage)
-        oldPage->OnHide(oldPage.data());
+    if (self)
+        Invalidate();
 }
 
 void TPageControl::SetActivePage(TTabSheet* page)

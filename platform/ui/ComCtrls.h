@@ -77,7 +77,10 @@ using TTVChangedEvent = TEvent<TObject*, TTreeNode*>;
 
 // ---- page control ---------------------------------------------------------------------------
 
-/// A page of a page control; its tab shows Caption.
+/// A page of a page control; its tab shows Caption. OnShow fires when the page comes on screen:
+/// made active on a shown form, or active when its form is shown; OnHide when it goes from a
+/// shown form. A page made active on a hidden form waits for the form's show; a form that hides
+/// fires neither, nor does it when it shows again with the same page.
 class TTabSheet : public TWinControl {
     Q_OBJECT
     Q_PROPERTY(std::string Caption READ Caption WRITE SetCaption)
@@ -115,10 +118,12 @@ public:
 
 protected:
     void TextChanged() override;
+    void UpdateShowing() override;
 
 private:
     friend class TPageControl;
     TPageControl* pageControl_ = nullptr;
+    bool showing_ = false; // on screen as far as OnShow and OnHide told
     bool tabVisible_ = true;
     int imageIndex_ = -1;
 };
@@ -142,8 +147,9 @@ public:
     /// The page at index; raises EInvalidOperation out of range.
     TTabSheet* Pages(int index) const;
     TTabSheet* ActivePage() const { return activePage_; }
-    /// Shows the page (nullptr: none) and fires the old page's OnHide and the new one's OnShow,
-    /// but neither OnChanging nor OnChange. A page of another control raises EInvalidOperation.
+    /// Shows the page (nullptr: none): on a shown form the new page's OnShow fires, then the old
+    /// one's OnHide, but neither OnChanging nor OnChange. A page of another control raises
+    /// EInvalidOperation.
     void SetActivePage(TTabSheet* page);
     int ActivePageIndex() const;
     void SetActivePageIndex(int value);

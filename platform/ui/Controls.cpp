@@ -861,6 +861,27 @@ bool TWinControl::DialogKey(uint16_t key, TShiftState shift)
     return false;
 }
 
+void TWinControl::UpdateShowing()
+{
+    if (!Visible())
+        return;
+    // Handlers may add or free controls meanwhile.
+    std::vector<QPointer<TWinControl>> children;
+    for (TControl* child : controls_)
+        if (auto* win = qobject_cast<TWinControl*>(child))
+            children.emplace_back(win);
+    for (const QPointer<TWinControl>& child : children)
+        if (child)
+            child->UpdateShowing();
+}
+
+void TWinControl::VisibleChanged()
+{
+    TControl::VisibleChanged();
+    if (Parent() && Parent()->Showing() && TopParent()->IsForm())
+        UpdateShowing();
+}
+
 void TWinControl::KeyDown(uint16_t& key, TShiftState shift) { OnKeyDown(this, key, shift); }
 void TWinControl::KeyPress(char& key) { OnKeyPress(this, key); }
 void TWinControl::KeyUp(uint16_t& key, TShiftState shift) { OnKeyUp(this, key, shift); }

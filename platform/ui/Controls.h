@@ -373,7 +373,8 @@ public:
     void EnableAlign();
 
     /// Fires the form's preview (when the top form previews keys) and then this control's
-    /// OnKeyDown; true when a handler swallowed the key (set it to 0).
+    /// OnKeyDown; true when a handler swallowed the key (set it to 0). A swallowed key still
+    /// types its character: DoKeyPress follows for it.
     bool DoKeyDown(uint16_t& key, TShiftState shift);
     bool DoKeyPress(char& key);
     bool DoKeyUp(uint16_t& key, TShiftState shift);
@@ -384,8 +385,9 @@ public:
     /// Focus moves: fire OnEnter / OnExit. The form runs them along the parent chain.
     virtual void DoEnter();
     virtual void DoExit();
-    /// Offers a dialog key (Enter, Escape) that no control took: the base passes it to the
-    /// windowed children in tab order; buttons take theirs (Default, Cancel). True when taken.
+    /// Offers a dialog key (Enter, Escape) that the focused control does not want, before any
+    /// key event fires: the base passes it to the windowed children in tab order; buttons take
+    /// theirs (Default, Cancel). True when taken.
     virtual bool DialogKey(uint16_t key, TShiftState shift);
 
     TNotifyEvent OnEnter;
@@ -400,6 +402,12 @@ protected:
     virtual void KeyUp(uint16_t& key, TShiftState shift);
     /// Whether this control previews the keys of its children (forms with KeyPreview).
     virtual bool PreviewsKeys() const { return false; }
+    /// Brings what the controls inside know of being on screen up to date: runs when the form
+    /// is shown (before its OnShow) and when a control on a shown form is shown or hidden. The
+    /// base passes it on to the windowed children of a visible control; tab sheets fire OnShow
+    /// and OnHide from it. A form that hides changes nothing inside.
+    virtual void UpdateShowing();
+    void VisibleChanged() override;
     /// The area that aligned children share; a subclass with a frame shrinks it.
     virtual void AdjustClientRect(TRect& rect) const;
     /// Places the aligned children inside rect.

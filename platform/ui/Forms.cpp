@@ -11,11 +11,13 @@
 #include <QtGui/QFontDatabase>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QScreen>
+#include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
 #include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 
@@ -50,6 +52,33 @@ const bool registered = [] {
     RegisterClass<TForm>();
     return true;
 }();
+
+// The windowed control whose peer is widget or holds it.
+TWinControl* windowedControlOf(QWidget* widget)
+{
+    TControl* found = TControl::FromPeer(widget);
+    while (found && !qobject_cast<TWinControl*>(found))
+        found = found->Parent();
+    return static_cast<TWinControl*>(found);
+}
+
+// Tab (Shift+Tab) moves the focus; Enter and Escape go to the form's buttons, the default and
+// the cancel one. A control that wants the key gets it instead; a key the form takes fires no
+// key event at all.
+bool takenAsDialogKey(TWinControl& control, uint16_t key, TShiftState shift, bool controlWantsKey)
+{
+    const bool tab = key == VK_TAB && !(shift & (ssCtrl | ssAlt));
+    if ((!tab && key != VK_RETURN && key != VK_ESCAPE) || controlWantsKey)
+        return false;
+    TForm* form = GetParentForm(&control);
+    if (!form)
+        return false;
+    if (tab) {
+        form->SelectNext(&control == form ? nullptr : &control, !(shift & ssShift), true);
+        return true;
+    }
+    return form->DialogKey(key, shift);
+}
 
 constexpr int kDefaultFormWidth = 320;
 constexpr int kDefaultFormHeight = 240;
@@ -191,9 +220,11 @@ void TForm::SetVisible(bool value)
     if (ComponentState().testFlag(csLoading))
         return; // shown once it has been created
     if (value) {
-        DoShow();
+        UpdateShowing(); // the pages that come on screen hear it before the form's OnShow
+        if (Visible())
+            DoShow();
         if (!Visible())
-            return; // the show handler hid it again
+            return; // a show handler hid it again
         QWidget* widget = Peer();
         PlaceOnFirstShow();
         {
@@ -664,6 +695,9 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
         return HandleKey(watched, event);
+    case QEvent::ShortcutOverride:
+        NoteKeyWish(watched, event);
+        return false;
     case QEvent::ToolTip:
         return HandleToolTip(watched, event);
     default:
@@ -673,6 +707,8 @@ bool TApplication::eventFilter(QObject* watched, QEvent* event)
 
 // Keys reach this filter once per widget on their way up the parent chain; only the first
 // receiver counts (a widget above the focus widget sees the same key the focus widget had).
+// A key down goes as on the platform: first to the form as a dialog key, then to OnKeyDown (the
+// form's preview first), then, when it types a character, to OnKeyPress.
 bool TApplication::HandleKey(QObject* receiver, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(receiver);
@@ -686,43 +722,68 @@ bool TApplication::HandleKey(QObject* receiver, QEvent* event)
     lastKeyReceiver_ = widget;
     if (propagated)
         return false;
-    TControl* found = TControl::FromPeer(widget);
-    while (found && !qobject_cast<TWinControl*>(found))
-        found = found->Parent();
-    if (!found)
+    QPointer<TWinControl> control = windowedControlOf(widget);
+    if (!control)
         return false;
-    QPointer<TWinControl> control = static_cast<TWinControl*>(found);
     auto* key = static_cast<QKeyEvent*>(event);
     const TShiftState shift = ShiftStateOf(key->modifiers());
     uint16_t code = VirtualKeyOf(key->key());
     if (event->type() == QEvent::KeyRelease)
         return code != 0 && (control->DoKeyUp(code, shift) || !control);
-    if (code != 0 && control->DoKeyDown(code, shift))
+    if (code != 0 && takenAsDialogKey(*control, code, shift, WantedKey(*control, *key, code, shift)))
         return true;
+    const bool keyDownSwallowed = code != 0 && control->DoKeyDown(code, shift);
     if (!control)
         return true; // a handler freed the control
-    TForm* form = GetParentForm(control);
-    if (form && code == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !control->WantsKey(code, shift)) {
-        form->SelectNext(control == form ? nullptr : control.data(), !(shift & ssShift), true);
-        return true;
-    }
-    if (form && (code == VK_RETURN || code == VK_ESCAPE) && !control->WantsKey(code, shift)
-        && form->DialogKey(code, shift))
-        return true;
-    const QString text = key->text();
+    return HandleTypedChar(*widget, *key, control, keyDownSwallowed);
+}
+
+// Qt announces a key to the focus widget before pressing it, and some widgets act on it then
+// (the open list of a combo box closes on Enter and Escape): what the control wants of a dialog
+// key is asked at that moment.
+void TApplication::NoteKeyWish(QObject* receiver, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || widget != QApplication::focusWidget())
+        return;
+    TWinControl* control = windowedControlOf(widget);
+    auto* key = static_cast<QKeyEvent*>(event);
+    const uint16_t code = VirtualKeyOf(key->key());
+    if (!control || (code != VK_TAB && code != VK_RETURN && code != VK_ESCAPE))
+        return;
+    keyWish_ = {control, key->key(), key->timestamp(), control->WantsKey(code, ShiftStateOf(key->modifiers()))};
+}
+
+bool TApplication::WantedKey(TWinControl& control, const QKeyEvent& key, uint16_t code, TShiftState shift)
+{
+    const KeyWish wish = std::exchange(keyWish_, KeyWish());
+    if (wish.Control == &control && wish.Key == key.key() && wish.Timestamp == key.timestamp())
+        return wish.Wants;
+    return control.WantsKey(code, shift);
+}
+
+// The character of a key fires OnKeyPress even when OnKeyDown swallowed the key: only a handler
+// that clears the character (or replaces it) changes what the widget types. True when the widget
+// must not get the key.
+bool TApplication::HandleTypedChar(QWidget& widget, QKeyEvent& key, QPointer<TWinControl>& control,
+                                   bool keyDownSwallowed)
+{
+    const QString text = key.text();
     if (text.size() != 1 || text[0].unicode() == 0 || text[0].unicode() >= 128)
-        return false;
+        return keyDownSwallowed;
     const char typed = static_cast<char>(text[0].unicode());
     char changed = typed;
     if (control->DoKeyPress(changed) || !control)
         return true; // swallowed, or a handler freed the control and its widget
-    if (changed == typed)
-        return false;
+    if (changed == typed) {
+        // A button reacts to the key itself (Space presses it), not to its character.
+        return keyDownSwallowed && qobject_cast<QAbstractButton*>(&widget);
+    }
     // A handler replaced the character: the widget gets the new one instead.
-    QKeyEvent replaced(key->type(), key->key(), key->modifiers(), QString(QChar(changed)),
-                       key->isAutoRepeat(), static_cast<quint16>(key->count()));
+    QKeyEvent replaced(key.type(), key.key(), key.modifiers(), QString(QChar(changed)), key.isAutoRepeat(),
+                       static_cast<quint16>(key.count()));
     resending_ = true;
-    QCoreApplication::sendEvent(widget, &replaced);
+    QCoreApplication::sendEvent(&widget, &replaced);
     resending_ = false;
     return true;
 }
@@ -744,13 +805,11 @@ bool TApplication::HandleToolTip(QObject* receiver, QEvent* event)
 
 void TApplication::FocusChanged(QWidget* now)
 {
-    TControl* found = now ? TControl::FromPeer(now) : nullptr;
-    while (found && !qobject_cast<TWinControl*>(found))
-        found = found->Parent();
-    if (!found)
+    TWinControl* control = now ? windowedControlOf(now) : nullptr;
+    if (!control)
         return;
-    if (TForm* form = GetParentForm(found))
-        form->FocusArrived(static_cast<TWinControl*>(found));
+    if (TForm* form = GetParentForm(control))
+        form->FocusArrived(control);
 }
 
 // ---- TScreen --------------------------------------------------------------------------------

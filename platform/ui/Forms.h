@@ -4,10 +4,14 @@
 // A form is a top-level window. It reads its form descriptions when it is made (base class
 // first), then fires OnCreate. Focus moves inside a form fire OnExit up the old control's parent
 // chain to the common parent, then OnEnter down the new one, then send the form
-// CM_FOCUSCHANGED. Keys pass the form first when KeyPreview is set (an application-wide event
-// filter sees them before any widget). ShowModal hands the form to the application's modal hook
-// when one is set (tests and scripts answer dialogs that way, without a nested loop); otherwise
-// it runs a nested Qt event loop until ModalResult is set.
+// CM_FOCUSCHANGED. Keys go to the form as dialog keys first, unless the focused control wants
+// them: Tab moves the focus, Enter and Escape click the default and the cancel button when there
+// is one; a key the form takes fires no key event. Other keys fire OnKeyDown and, when they type
+// a character, OnKeyPress, the form's first when KeyPreview is set (an application-wide event
+// filter sees them before any widget); a key swallowed in OnKeyDown still types its character
+// unless OnKeyPress clears it. ShowModal hands the form to the application's modal hook when one
+// is set (tests and scripts answer dialogs that way, without a nested loop); otherwise it runs a
+// nested Qt event loop until ModalResult is set.
 #include "platform/ui/Controls.h"
 #include "platform/ui/Strings.h"
 
@@ -18,6 +22,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class QKeyEvent;
 
 namespace kv {
 
@@ -329,12 +335,23 @@ protected:
 
 private:
     bool HandleKey(QObject* receiver, QEvent* event);
+    void NoteKeyWish(QObject* receiver, QEvent* event);
+    bool WantedKey(TWinControl& control, const QKeyEvent& key, uint16_t code, TShiftState shift);
+    bool HandleTypedChar(QWidget& widget, QKeyEvent& key, QPointer<TWinControl>& control, bool keyDownSwallowed);
     bool HandleToolTip(QObject* receiver, QEvent* event);
     void FocusChanged(QWidget* now);
 
     int hintHidePause_ = 2500;
     bool showHint_ = true;
     TModalHook modalHook_;
+    // What the focused control wanted of a dialog key when Qt announced the key.
+    struct KeyWish {
+        QPointer<TWinControl> Control;
+        int Key = 0;
+        unsigned long long Timestamp = 0;
+        bool Wants = false;
+    };
+    KeyWish keyWish_;
     const QEvent* lastKeyEvent_ = nullptr;
     QPointer<QObject> lastKeyReceiver_;
     bool resending_ = false;

@@ -206,6 +206,11 @@ bool TCustomMaskEdit::HandleKey(QEvent* event)
     return commit(caret);
 }
 
+bool TCustomMaskEdit::WantsKey(uint16_t key, TShiftState shift) const
+{
+    return (key == VK_ESCAPE && IsMasked() && modified_) || TCustomEdit::WantsKey(key, shift);
+}
+
 void TCustomMaskEdit::KeyDown(uint16_t& key, TShiftState shift)
 {
     TCustomEdit::KeyDown(key, shift);

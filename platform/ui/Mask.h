@@ -49,6 +49,9 @@ public:
 
     void DoEnter() override;
     void DoExit() override;
+    /// Escape, when the user changed a masked text: it restores the text instead of reaching
+    /// the form's cancel button.
+    bool WantsKey(uint16_t key, TShiftState shift) const override;
 
 protected:
     void Change() override;

@@ -200,6 +200,8 @@ TEST(ControlsFromADescription, ComeOutAsDescribed)
     form->log.clear();
     form->pgOption->SetActivePageIndex(0);
     form->pgOption->SetActivePage(form->tsOption2);
+    EXPECT_TRUE(form->log.empty()) << "a page made active on a hidden form is not on screen yet";
+    form->Show();
     EXPECT_EQ(form->log, (std::vector<std::string>{"tsOption2Show"}));
     form->Free();
 }

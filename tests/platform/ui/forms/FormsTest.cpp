@@ -196,7 +196,7 @@ TEST_F(FormTest, FocusChangedMessageReachesTheFormAfterEnter)
     EXPECT_THAT(form->seen, ElementsAre(first, second));
 }
 
-TEST_F(FormTest, KeyPreviewSeesF2AndEnterBeforeTheControl)
+TEST_F(FormTest, KeyPreviewSeesF2BeforeTheControlButEnterGoesToTheDefaultButton)
 {
     auto* form = Make<TfrmCostChild>();
     ShowActive(form);
@@ -207,9 +207,9 @@ TEST_F(FormTest, KeyPreviewSeesF2AndEnterBeforeTheControl)
     Log().clear();
     form->SwallowKey = VK_RETURN;
     pressKey(Qt::Key_Return);
-    // The form took Enter: the edit never saw it and the default button did not answer.
-    EXPECT_THAT(Log(), ElementsAre("form key 13"));
-    EXPECT_EQ(form->ModalResult(), mrNone);
+    // The default button took Enter before any key event: neither the preview nor the edit saw it.
+    EXPECT_THAT(Log(), ElementsAre("click btnOk"));
+    EXPECT_EQ(form->ModalResult(), mrOk);
 }
 
 TEST_F(FormTest, WithoutKeyPreviewTheControlGetsTheKeyAndEnterClicksTheDefaultButton)
@@ -223,7 +223,7 @@ TEST_F(FormTest, WithoutKeyPreviewTheControlGetsTheKeyAndEnterClicksTheDefaultBu
 
     Log().clear();
     pressKey(Qt::Key_Return);
-    EXPECT_THAT(Log(), ElementsAre("edName key 13", "click btnOk"));
+    EXPECT_THAT(Log(), ElementsAre("click btnOk"));
     EXPECT_EQ(form->ModalResult(), mrOk);
 }
 
