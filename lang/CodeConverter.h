@@ -20,6 +20,8 @@
 // * Empty and null elements of an array stay as they are, as empty and null values do, instead
 //   of becoming empty texts (an empty element) or failing (a null element, such as a database
 //   null in a row of values).
+// * A text, item list or line list that the conversion leaves as it was is not written back,
+//   so nothing fires for it (a memo's OnChange in mode 4, say).
 #include "platform/ole/Variant.h"
 #include "platform/ui/Classes.h"
 #include "platform/ui/Dialogs.h"

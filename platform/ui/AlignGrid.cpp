@@ -163,11 +163,11 @@ std::vector<std::string> TStringAlignGrid::PickList(int col, int row) const
     return {};
 }
 
-std::string TStringAlignGrid::HintAt(const TPoint& point) const
+std::string TStringAlignGrid::HintAt(const TPoint& point)
 {
     int col = -1;
     int row = -1;
-    const_cast<TStringAlignGrid*>(this)->MouseToCell(point.X, point.Y, col, row);
+    MouseToCell(point.X, point.Y, col, row);
     const std::string hint = HintCell(col, row);
     return hint.empty() ? Hint() : hint;
 }

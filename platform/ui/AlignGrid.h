@@ -68,7 +68,7 @@ public:
     std::vector<std::string> PickList(int col, int row) const;
 
     /// The cell's hint over a cell that has one, else Hint.
-    std::string HintAt(const TPoint& point) const override;
+    std::string HintAt(const TPoint& point) override;
 
 protected:
     TAlignment CellAlignment(int col, int row) const override;

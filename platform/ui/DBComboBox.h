@@ -2,10 +2,13 @@
 // The data-aware combo box of the data-aware control pack: a combo box that shows the field
 // named DataField of DataSource's current record and writes the user's choice back to it.
 //
-// It is a combo box (TCustomComboBox) in every other respect: Items, ItemIndex, Style, Text and
-// the events follow TComboBox (ItemIndex or Text set in code fires nothing; the user's pick
-// fires OnClick, then OnSelect, or OnChange when OnSelect is unassigned; typing fires
-// OnChange). Showing the field's value fires nothing either.
+// It derives from TCustomComboBox, not TComboBox: whatever treats combo boxes alike (the
+// language reader keeps their ItemIndex across new items, checking for this class first; the
+// code converter makes their Style owner-drawn) treats it so, while the rules meant for the
+// standard TComboBox alone pass it by. Items, ItemIndex, Style, Text and the events follow
+// TComboBox: ItemIndex or Text set in code fires nothing; the user's pick fires OnClick, then
+// OnSelect, or OnChange when OnSelect is unassigned; typing fires OnChange. Showing the field's
+// value fires nothing either.
 //
 // Showing: the field's text (its display text while the combo box is not focused) goes in as
 // Text; in the list styles the item with that text is selected, or none. It is shown anew when
