@@ -35,7 +35,7 @@ public:
     bool IsMasked() const { return masked_.Mask().IsMasked(); }
     /// The text kept: with or without the literals as the mask says (blanks as spaces).
     std::string Text() const;
-    void SetText(const std::string& value);
+    void SetText(const std::string& value) override;
     /// The text shown: literals and blank characters included.
     std::string EditText() const;
     void SetEditText(const std::string& value);
