@@ -11,9 +11,12 @@
 #include <QtCore/QLoggingCategory>
 #include <QtCore/QPointer>
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -171,6 +174,19 @@ Destination Walk(TComponent* component, const std::string& path, std::string& wh
     return destination;
 }
 
+// Assigns the text to the named property; "" on success, else why it failed.
+std::string AssignPropertyText(QObject* object, std::string_view path, std::string_view value)
+{
+    try {
+        if (!IsPublishedProp(object, path))
+            return "no property \"" + std::string(path) + "\" in " + (object ? ClassName(object) : "no object");
+        SetPropValue(object, path, value);
+        return {};
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
 // Sets line index of a string list, appending empty lines up to it.
 bool SetLine(TStrings& lines, int index, const std::string& value, std::string& why)
 {
@@ -203,10 +219,23 @@ bool Assign(const Destination& destination, const std::string& value, std::strin
         node->SetText(value);
         return true;
     }
-    if (SetPropertyText(target, destination.Name, value))
-        return true;
-    why = "\"" + destination.Name + "\" of " + ClassName(target) + " is no property taking this value";
-    return false;
+    why = AssignPropertyText(target, destination.Name, value);
+    return why.empty();
+}
+
+// Whether the key can name an element: XPath engines differ on what they make of other texts
+// ("" gives "///@Msg", which some take for any Msg attribute of the document).
+bool IsElementName(std::string_view key)
+{
+    if (key.empty())
+        return false;
+    const auto nameChar = [](unsigned char c) {
+        return std::isalnum(c) || c == '_' || c == '-' || c == '.' || c >= 0x80;
+    };
+    const unsigned char first = static_cast<unsigned char>(key.front());
+    if (std::isdigit(first) || first == '-' || first == '.')
+        return false;
+    return std::all_of(key.begin(), key.end(), [&](char c) { return nameChar(static_cast<unsigned char>(c)); });
 }
 
 bool IsFormOrDataModule(const TComponent* component)
@@ -290,7 +319,6 @@ void TLangReader::ReadComponent(TComponent* component)
 {
     // A load handler may close the controller that holds this reader.
     const std::shared_ptr<TLangReader> keepAlive = weak_from_this().lock();
-    const QPointer<TComponent> alive(component);
     if (IsFormOrDataModule(component) && !document_->IsEmpty())
         if (!Apply(component, document_->DocumentElement()))
             return;
@@ -305,8 +333,14 @@ void TLangReader::ReadComponent(TComponent* component)
         if (element && !Apply(component, element))
             return;
     }
-    for (int i = 0; alive && i < component->ComponentCount(); ++i)
-        ReadComponent(component->Components(i));
+    // The components owned when the read begins; a handler may free any of them meanwhile.
+    std::vector<QPointer<TComponent>> owned;
+    owned.reserve(component->ComponentCount());
+    for (int i = 0; i < component->ComponentCount(); ++i)
+        owned.emplace_back(component->Components(i));
+    for (const QPointer<TComponent>& child : owned)
+        if (child)
+            ReadComponent(child);
 }
 
 bool TLangReader::Excluded(std::string_view name) const
@@ -407,13 +441,21 @@ void TLanguageController::Close()
     DoAfterClose();
 }
 
+void TLanguageController::CloseIfOpen()
+{
+    // Not through SetActive: while the controller is read from a form description, a file name
+    // read after Active must not undo the Active value waiting for Loaded.
+    if (Active())
+        Close();
+}
+
 void TLanguageController::SetFileName(const std::string& value)
 {
     if (value == fileName_)
         return;
     fileName_ = value;
     xmlLines_->Clear();
-    SetActive(false);
+    CloseIfOpen();
 }
 
 void TLanguageController::SetXMLLines(const TStrings* value)
@@ -430,7 +472,7 @@ void TLanguageController::XMLLinesChanged()
         return;
     if (!xmlLines_->Text().empty())
         fileName_.clear();
-    SetActive(false);
+    CloseIfOpen();
 }
 
 void TLanguageController::SetExcludeControls(const TStrings* value)
@@ -515,7 +557,7 @@ std::string GetLangMessage(TDesignType designType, const std::string& packageNam
 {
     try {
         const std::string fileName = GetLangFolder(designType) + packageName + LangFileExtension;
-        if (!FileExists(fileName))
+        if (!FileExists(fileName) || !IsElementName(key))
             return defaultText;
         XmlDocument document;
         document.TryLoadFile(fileName);
@@ -531,14 +573,7 @@ std::string GetLangMessage(TDesignType designType, const std::string& packageNam
 
 bool SetPropertyText(QObject* object, std::string_view path, std::string_view value)
 {
-    try {
-        if (!IsPublishedProp(object, path))
-            return false;
-        SetPropValue(object, path, value);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return AssignPropertyText(object, path, value).empty();
 }
 
 } // namespace kv

@@ -195,6 +195,7 @@ protected:
 private:
     void Open();
     void Close();
+    void CloseIfOpen();
     std::shared_ptr<XmlDocument> LoadDocument() const;
     void XMLLinesChanged();
     void ExcludeControlsChanged();
