@@ -15,6 +15,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -178,9 +179,14 @@ Destination Walk(TComponent* component, const std::string& path, std::string& wh
 std::string AssignPropertyText(QObject* object, std::string_view path, std::string_view value)
 {
     try {
-        if (!IsPublishedProp(object, path))
+        const TPropInfo* info = GetPropInfo(object, path);
+        if (!info)
             return "no property \"" + std::string(path) + "\" in " + (object ? ClassName(object) : "no object");
-        SetPropValue(object, path, value);
+        // Texts, most of what a language file holds, need no conversion: one lookup fewer.
+        if (info->Kind == tkLString)
+            SetStrProp(object, path, std::string(value));
+        else
+            SetPropValue(object, path, value);
         return {};
     } catch (const std::exception& error) {
         return error.what();
@@ -236,12 +242,6 @@ bool IsElementName(std::string_view key)
     if (std::isdigit(first) || first == '-' || first == '.')
         return false;
     return std::all_of(key.begin(), key.end(), [&](char c) { return nameChar(static_cast<unsigned char>(c)); });
-}
-
-bool IsFormOrDataModule(const TComponent* component)
-{
-    // The runtime has no data-module class of its own; one registered by name counts too.
-    return qobject_cast<const TForm*>(component) != nullptr || InheritsFrom(component, "TDataModule");
 }
 
 } // namespace
@@ -319,20 +319,19 @@ void TLangReader::ReadComponent(TComponent* component)
 {
     // A load handler may close the controller that holds this reader.
     const std::shared_ptr<TLangReader> keepAlive = weak_from_this().lock();
-    if (IsFormOrDataModule(component) && !document_->IsEmpty())
+    struct Nesting {
+        int& depth;
+        ~Nesting() { --depth; }
+    } nesting{depth_};
+    if (++depth_ == 1)
+        IndexElements();
+    if (qobject_cast<TForm*>(component) && !document_->IsEmpty())
         if (!Apply(component, document_->DocumentElement()))
             return;
     const std::string name = component->Name();
-    if (!name.empty() && !Excluded(name)) {
-        XmlNode element;
-        try {
-            element = document_->AsNode().SelectSingleNode("//" + name);
-        } catch (const EXmlError& error) {
-            qCWarning(lcLang, "%s: no element looked up: %s", DescribeComponent(component).c_str(), error.what());
-        }
-        if (element && !Apply(component, element))
+    if (!name.empty() && !Excluded(name))
+        if (const XmlNode element = FirstElement(name); element && !Apply(component, element))
             return;
-    }
     // The components owned when the read begins; a handler may free any of them meanwhile.
     std::vector<QPointer<TComponent>> owned;
     owned.reserve(component->ComponentCount());
@@ -341,6 +340,28 @@ void TLangReader::ReadComponent(TComponent* component)
     for (const QPointer<TComponent>& child : owned)
         if (child)
             ReadComponent(child);
+}
+
+void TLangReader::IndexElements()
+{
+    firstElements_.clear();
+    // Depth first in document order, so that the first element of each name is kept.
+    std::vector<XmlNode> pending{document_->DocumentElement()};
+    while (!pending.empty()) {
+        const XmlNode element = pending.back();
+        pending.pop_back();
+        if (!element)
+            continue;
+        firstElements_.emplace(element.Name(), element);
+        const std::vector<XmlNode> children = element.ChildElements();
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+}
+
+XmlNode TLangReader::FirstElement(const std::string& name) const
+{
+    const auto found = firstElements_.find(name);
+    return found == firstElements_.end() ? XmlNode() : found->second;
 }
 
 bool TLangReader::Excluded(std::string_view name) const

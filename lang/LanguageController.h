@@ -3,7 +3,7 @@
 // language, holding the captions, hints, item lists, column titles, fonts and any other
 // published property of a form and of the components it owns, and message texts by key.
 //
-// A document's document element stands for the form (or data module) it is applied to. Any
+// A document's document element stands for the form it is applied to. Any
 // other element whose name is a component's Name carries that component's values; it may stand
 // anywhere, the first in document order wins, names match case-sensitively. Each attribute is
 // one assignment: its name a property path, its value the text assigned. A message entry is an
@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kv {
 
@@ -113,10 +114,11 @@ public:
     TLangReader(const TLangReader&) = delete;
     TLangReader& operator=(const TLangReader&) = delete;
 
-    /// Applies the document to component: a form or data module first gets the document
-    /// element's values; a named component not in ExcludeList gets the values of the first
+    /// Applies the document to component: a form (the runtime has no data modules) first gets
+    /// the document element's values; a named component not in ExcludeList gets the values of the first
     /// element of its name; then every component it owns is read the same way, in ownership
-    /// order (excluded ones too: exclusion only keeps a component's own values).
+    /// order (excluded ones too: exclusion only keeps a component's own values). Elements are
+    /// found in the document as it stands when the outermost call begins.
     virtual void ReadComponent(TComponent* component);
 
     /// Names whose components keep their values; compared trimmed and ignoring case.
@@ -134,9 +136,14 @@ private:
     bool Excluded(std::string_view name) const;
     /// Handlers, reader, handlers; false when a handler freed the component.
     bool Apply(TComponent* component, XmlNode node);
+    /// Finds the first element of each name once per outermost read: what "//" + name selects.
+    void IndexElements();
+    XmlNode FirstElement(const std::string& name) const;
 
     std::shared_ptr<XmlDocument> document_;
     std::unique_ptr<TStringList> excludeList_;
+    std::unordered_map<std::string, XmlNode> firstElements_;
+    int depth_ = 0;
 };
 
 /// Holds one language document, from a file or from lines in memory, and the reader that
