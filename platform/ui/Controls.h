@@ -172,6 +172,9 @@ public:
 
     std::string Hint() const { return hint_; }
     void SetHint(const std::string& value) { hint_ = value; }
+    /// The hint that pops up while the mouse rests on point (client coordinates): Hint, unless
+    /// the control has hints for parts of itself.
+    virtual std::string HintAt(const TPoint& /*point*/) const { return hint_; }
     /// Whether the hint pops up; follows the parent's while ParentShowHint is true.
     bool ShowHint() const;
     void SetShowHint(bool value);

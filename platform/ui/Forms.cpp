@@ -733,9 +733,10 @@ bool TApplication::HandleToolTip(QObject* receiver, QEvent* event)
     TControl* control = widget ? TControl::FromPeer(widget) : nullptr;
     if (!control)
         return false;
-    const std::string hint = GetShortHint(control->Hint());
+    const QPoint global = static_cast<QHelpEvent*>(event)->globalPos();
+    const std::string hint = GetShortHint(control->HintAt(control->ScreenToClient({global.x(), global.y()})));
     if (showHint_ && control->ShowHint() && !hint.empty())
-        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), ToQString(hint), widget, QRect(),
+        QToolTip::showText(global, ToQString(hint), widget, QRect(),
                            hintHidePause_);
     else
         QToolTip::hideText();

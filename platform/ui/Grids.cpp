@@ -44,6 +44,15 @@ public:
         case Qt::DisplayRole: return ToQString(grid_.CellText(index.column(), index.row()));
         case Qt::EditRole: return ToQString(grid_.GetEditText(index.column(), index.row()));
         case Qt::BackgroundRole: return fixed ? QVariant(ToQColor(clBtnFace)) : QVariant();
+        case Qt::TextAlignmentRole: return static_cast<int>(CellAlignment(index));
+        case Qt::FontRole: {
+            const TFont* font = grid_.CellFont(index.column(), index.row());
+            return font ? QVariant(ToQFont(*font)) : QVariant();
+        }
+        case Qt::ForegroundRole: {
+            const TFont* font = grid_.CellFont(index.column(), index.row());
+            return font ? QVariant(ToQColor(font->Color())) : QVariant();
+        }
         default: return {};
         }
     }
@@ -78,6 +87,15 @@ public:
     }
 
 private:
+    Qt::Alignment CellAlignment(const QModelIndex& index) const
+    {
+        switch (grid_.CellAlignment(index.column(), index.row())) {
+        case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+        case taCenter: return Qt::AlignCenter;
+        default: return Qt::AlignLeft | Qt::AlignVCenter;
+        }
+    }
+
     TCustomGrid& grid_;
 };
 
@@ -257,6 +275,10 @@ void TCustomGrid::MouseToCell(int x, int y, int& col, int& row)
 }
 
 std::string TCustomGrid::CellText(int, int) const { return {}; }
+
+TAlignment TCustomGrid::CellAlignment(int, int) const { return taLeftJustify; }
+
+const TFont* TCustomGrid::CellFont(int, int) const { return nullptr; }
 
 std::string TCustomGrid::GetEditText(int col, int row)
 {

@@ -112,6 +112,10 @@ public:
 protected:
     /// The text a cell shows; empty in the base.
     virtual std::string CellText(int col, int row) const;
+    /// How a cell's text is aligned; left in the base.
+    virtual TAlignment CellAlignment(int col, int row) const;
+    /// The font a cell is drawn with; nullptr (the base) draws it with the grid's font.
+    virtual const TFont* CellFont(int col, int row) const;
     /// The text the editor starts with: OnGetEditText given the cell's text.
     virtual std::string GetEditText(int col, int row);
     /// The user's edit of a cell: stores nothing in the base; fires OnSetEditText.
