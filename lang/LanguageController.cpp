@@ -4,6 +4,7 @@
 #include "platform/os/StrUtils.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Collection.h"
+#include "platform/ui/DBComboBox.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TypInfo.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -244,6 +246,16 @@ bool IsElementName(std::string_view key)
     return std::all_of(key.begin(), key.end(), [&](char c) { return nameChar(static_cast<unsigned char>(c)); });
 }
 
+// Runs readAll and selects again the item the combo box had selected before.
+void ReadAllKeepingItemIndex(TCustomComboBox* comboBox, const std::function<void()>& readAll)
+{
+    const QPointer<TCustomComboBox> alive(comboBox);
+    const int itemIndex = comboBox ? comboBox->ItemIndex() : -1;
+    readAll();
+    if (alive)
+        alive->SetItemIndex(itemIndex);
+}
+
 } // namespace
 
 // ---- Readers ----------------------------------------------------------------------------------
@@ -292,15 +304,18 @@ void TComponentRead::ApplyAttribute(XmlNode attribute)
 
 void TCustomComboBoxRead::ReadAll()
 {
-    const QPointer<TCustomComboBox> comboBox = qobject_cast<TCustomComboBox*>(Component());
-    const int itemIndex = comboBox ? comboBox->ItemIndex() : -1;
-    TComponentRead::ReadAll();
-    if (comboBox)
-        comboBox->SetItemIndex(itemIndex);
+    ReadAllKeepingItemIndex(qobject_cast<TCustomComboBox*>(Component()), [this] { TComponentRead::ReadAll(); });
+}
+
+void TwwDBCustomComboBoxRead::ReadAll()
+{
+    ReadAllKeepingItemIndex(qobject_cast<TwwDBCustomComboBox*>(Component()), [this] { TComponentRead::ReadAll(); });
 }
 
 LangReadPtr TReaderFactory::CreateReader(TComponent* component, XmlNode node)
 {
+    if (qobject_cast<TwwDBCustomComboBox*>(component))
+        return std::make_shared<TwwDBCustomComboBoxRead>(component, node);
     if (qobject_cast<TCustomComboBox*>(component))
         return std::make_shared<TCustomComboBoxRead>(component, node);
     return std::make_shared<TComponentRead>(component, node);

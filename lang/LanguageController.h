@@ -100,9 +100,17 @@ public:
     void ReadAll() override;
 };
 
+/// The reader of a data-aware combo box: its selected item stays selected, as for a combo box.
+class TwwDBCustomComboBoxRead : public TComponentRead {
+public:
+    using TComponentRead::TComponentRead;
+    void ReadAll() override;
+};
+
 class TReaderFactory {
 public:
-    /// The reader that fits the component: a combo box's reader or the general one.
+    /// The reader that fits the component: a data-aware combo box's, a combo box's or the
+    /// general one.
     static LangReadPtr CreateReader(TComponent* component, XmlNode node);
 };
 

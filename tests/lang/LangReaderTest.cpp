@@ -3,6 +3,7 @@
 #include "LangReaderFixture.h"
 
 #include "platform/os/StrUtils.h"
+#include "platform/ui/DBComboBox.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/TypInfo.h"
 
@@ -156,6 +157,21 @@ TEST(LangReaderPaths, ComboBoxKeepsItsSelectionWhenItsSelectedLineChanges)
     EXPECT_EQ(f.mode->Text(), "Detail");
 }
 
+TEST(LangReaderPaths, DataAwareComboBoxKeepsItsSelectionToo)
+{
+    SampleForm f;
+    auto* combo = f.Add<TwwDBComboBox>("cboKind");
+    combo->SetStyle(csDropDownList);
+    combo->Items()->Add("甲");
+    combo->Items()->Add("乙");
+    combo->SetItemIndex(1);
+    ApplyLanguage(f.form, Document(R"(<cboKind Items_1="B" Items_3="D" Hint="种类"/>)"));
+    EXPECT_EQ(Lines(*combo->Items()), (std::vector<std::string>{"甲", "B", "", "D"}));
+    EXPECT_EQ(combo->ItemIndex(), 1);
+    EXPECT_EQ(combo->Text(), "B");
+    EXPECT_EQ(combo->Hint(), "种类");
+}
+
 // ---- Which element a component gets ------------------------------------------------------------
 
 TEST(LangReaderElements, FormGetsTheDocumentElementThenTheElementOfItsName)
@@ -243,17 +259,26 @@ TEST(LangReaderSelectors, IntegersPickByPositionTextsByNameAnythingElseNothing)
     }
 }
 
-TEST(LangReaderSelectors, FactoryGivesComboBoxesTheirOwnReader)
+TEST(LangReaderSelectors, FactoryGivesComboBoxesTheirOwnReaders)
 {
     SampleForm f;
+    auto* dataAware = f.Add<TwwDBComboBox>("cboKind");
     XmlDocument document;
     document.LoadText("<x/>");
-    EXPECT_NE(dynamic_cast<TCustomComboBoxRead*>(TReaderFactory::CreateReader(f.mode, document.DocumentElement()).get()),
-              nullptr);
-    const LangReadPtr plain = TReaderFactory::CreateReader(f.name, document.DocumentElement());
-    EXPECT_EQ(dynamic_cast<TCustomComboBoxRead*>(plain.get()), nullptr);
+    const XmlNode node = document.DocumentElement();
+    const auto kind = [](const LangReadPtr& reader) -> std::string {
+        if (dynamic_cast<TwwDBCustomComboBoxRead*>(reader.get()))
+            return "data-aware combo box";
+        if (dynamic_cast<TCustomComboBoxRead*>(reader.get()))
+            return "combo box";
+        return "component";
+    };
+    EXPECT_EQ(kind(TReaderFactory::CreateReader(dataAware, node)), "data-aware combo box");
+    EXPECT_EQ(kind(TReaderFactory::CreateReader(f.mode, node)), "combo box");
+    const LangReadPtr plain = TReaderFactory::CreateReader(f.name, node);
+    EXPECT_EQ(kind(plain), "component");
     EXPECT_EQ(plain->Component(), f.name);
-    EXPECT_EQ(plain->Node(), document.DocumentElement());
+    EXPECT_EQ(plain->Node(), node);
 }
 
 // ---- Load handlers ------------------------------------------------------------------------------
