@@ -252,3 +252,9 @@ void WriteFile(const std::string& path, std::string_view bytes)
 }
 
 } // namespace kvfuzz
+
+// Leaks inside the system's libraries that LeakSanitizer reports at exit and no input can change.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}

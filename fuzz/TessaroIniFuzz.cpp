@@ -8,6 +8,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "platform/ole/Variant.h"
+#include "platform/os/Files.h"
 #include "platform/os/StrUtils.h"
 #include "platform/text/CodePage.h"
 #include "support/AlertLog.h"
@@ -47,7 +48,7 @@ void CheckFolders(const std::vector<std::string>& folders, const char* reader)
     if (folders.empty())
         kvfuzz::Fail(std::string(reader) + " has no library folder");
     for (const std::string& folder : folders)
-        if (folder.empty() || folder.front() != '/' || folder.back() != '/')
+        if (!IsAbsolutePath(folder) || folder.back() != '/')
             kvfuzz::Fail(std::string(reader) + " library folder " + kvfuzz::Escaped(folder) + " is not absolute with a final /");
 }
 

@@ -60,17 +60,27 @@ void Select(const XmlDocument& document)
     }
 }
 
-// The text of a loaded document loads again, into the same text.
-std::string CheckSerialisation(const XmlDocument& document, const char* after)
+XmlDocument Reloaded(const XmlDocument& document, const char* after)
 {
     const std::string text = document.Xml();
     XmlDocument again;
     if (!again.TryLoadText(text))
         kvfuzz::Fail(std::string("the document ") + after + " does not load from its own text " + kvfuzz::Escaped(text)
                      + ": " + again.ParseError());
-    if (again.Xml() != text)
+    return again;
+}
+
+// The text of a document loads again, and from then on into the same text. (The first load may
+// differ in form only: a document read without a declared encoding writes characters of its
+// attributes as character references.)
+std::string CheckSerialisation(const XmlDocument& document, const char* after)
+{
+    const XmlDocument once = Reloaded(document, after);
+    const std::string text = once.Xml();
+    const XmlDocument twice = Reloaded(once, after);
+    if (twice.Xml() != text)
         kvfuzz::Fail(std::string("the document ") + after + " serialises differently once loaded: " + kvfuzz::Escaped(text)
-                     + " became " + kvfuzz::Escaped(again.Xml()));
+                     + " became " + kvfuzz::Escaped(twice.Xml()));
     return text;
 }
 
