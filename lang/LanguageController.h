@@ -49,8 +49,9 @@ public:
 /// Raised around the application of one element of a language document to one component.
 using TLoadComponentEvent = TEvent<TComponent*, XmlNode>;
 
-/// The highest string-list line a language file may set, plus one.
-inline constexpr int MaxLanguageLineIndex = 65536;
+/// The highest string-list line a language file may set, plus one: lists of a form hold a few
+/// dozen lines, and a memo rewrites all its text for every line added.
+inline constexpr int MaxLanguageLineIndex = 1024;
 
 /// The reader of one component and one element of a language document. Readers are shared
 /// objects that live for one ReadAll; the element's document must outlive them.
