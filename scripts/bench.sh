@@ -17,7 +17,7 @@ trap 'rm -rf "$results"' EXIT
 for program in "$build"/bin/bench_*; do
   [ -x "$program" ] || continue
   # A program with nothing matching the filter would write an empty report.
-  [ -n "$("$program" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null)" ] || continue
+  [ -n "$(QT_QPA_PLATFORM=offscreen "$program" --benchmark_list_tests --benchmark_filter="$filter" 2>/dev/null)" ] || continue
   QT_QPA_PLATFORM=offscreen "$program" --benchmark_filter="$filter" \
     --benchmark_out="$results/$(basename "$program").json" --benchmark_out_format=json >/dev/null
 done
