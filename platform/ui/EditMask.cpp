@@ -276,11 +276,15 @@ std::string EditMaskRules::FitLiterals(std::string_view text, char32_t blank) co
     }
     if (result.size() != slots_.size())
         fitSection(result, sectionStart, result.size(), slots_.size() - sectionStart, blank, alignRight_);
+    return toUtf8(BlanksForSpaces(std::move(result), blank));
+}
 
-    for (std::size_t i = 0; i < result.size(); ++i)
-        if (result[i] == U' ' && !IsLiteral(i))
-            result[i] = blank;
-    return toUtf8(result);
+std::u32string EditMaskRules::BlanksForSpaces(std::u32string text, char32_t blank) const
+{
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] == U' ' && !IsLiteral(i))
+            text[i] = blank;
+    return text;
 }
 
 std::string EditMaskRules::TextOf(std::string_view editText) const
@@ -309,10 +313,16 @@ std::string EditMaskRules::EditTextFor(std::string_view text) const
 {
     if (!IsMasked())
         return std::string(text);
-    // A mask that drops its literals takes the characters alone; a text already showing the
-    // literals in their places (a code filled in as it is displayed) is taken as displayed
-    // rather than getting each literal a second time.
-    if (keepLiterals_ || HasLiteralsInPlace(toChars(text)))
+    // A text already showing the literals in their places (a code filled in as it is displayed,
+    // the Text of a mask that keeps its literals) is taken as displayed: a mask that drops its
+    // literals would get each literal a second time, and fitting it to the literals would take
+    // a literal's character typed into an earlier position for the literal itself. Otherwise a
+    // mask that keeps its literals fits the text to them, one that drops them takes the
+    // characters alone.
+    const std::u32string chars = toChars(text);
+    if (HasLiteralsInPlace(chars))
+        return toUtf8(BlanksForSpaces(chars, blank_));
+    if (keepLiterals_)
         return FitLiterals(text, blank_);
     return InsertLiterals(text, blank_);
 }

@@ -104,6 +104,8 @@ public:
 
 private:
     bool HasLiteralsInPlace(const std::u32string& text) const;
+    /// The text with the spaces in positions that are not literals turned into `blank`.
+    std::u32string BlanksForSpaces(std::u32string text, char32_t blank) const;
 
     std::string source_;
     std::vector<MaskSlot> slots_;

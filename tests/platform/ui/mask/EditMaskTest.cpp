@@ -193,6 +193,37 @@ TEST(EditMaskText, AssignedText)
     }
 }
 
+// The Text of an edit holding a literal's character in a position before that literal was
+// fitted to the wrong literal when assigned back: "A-B-   " became "A__-B-_".
+TEST(EditMaskText, LiteralCharacterInAnEarlierPositionSurvivesAssigningTheTextBack)
+{
+    struct Case {
+        const char* name;
+        const char* mask;
+        const char* text;
+        const char* editText;
+    };
+    const std::vector<Case> cases = {
+        {"hyphen typed into an any-character position", "CCC-CCC;1;_", "A-B-   ", "A-B-___"},
+        {"literal control character in a letter-or-digit position", "AA\x04l", "\x0B\x04\x04 ",
+         "\x0B\x04\x04_"},
+        {"mask that drops its literals", "CC-CC;0;_", "a--b-", "a--b-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const EditMaskRules mask = maskOf(c.mask);
+        const std::string editText = mask.EditTextFor(c.text);
+        EXPECT_EQ(editText, c.editText);
+        MaskedText edit;
+        edit.SetEditMask(mask);
+        edit.SetEditText(editText);
+        const std::string text = edit.Text();
+        edit.SetText(text);
+        EXPECT_EQ(edit.EditText(), editText);
+        EXPECT_EQ(edit.Text(), text);
+    }
+}
+
 TEST(EditMaskText, FirstMissingRequiredPosition)
 {
     struct Case {
