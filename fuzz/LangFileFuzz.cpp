@@ -2,13 +2,12 @@
 // label, an edit, a combo box, a memo, a list view with columns and items, a tree view, and a
 // status bar with panels. A document that does not parse is refused with the controller's error;
 // anything else must apply without a crash, a hang or a leak.
+#include "fuzz/FuzzSupport.h"
+
 #include "lang/LanguageController.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
-
-#include <QtCore/QLoggingCategory>
-#include <QtWidgets/QApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -54,15 +53,13 @@ kv::TForm* MakeForm()
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
-    // Every skipped attribute is logged; the fuzzer would spend its time writing them.
-    QLoggingCategory::setFilterRules("kv.lang.warning=false");
+    kvfuzz::StartQtApplication(argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const kvfuzz::WatchedInput watched(data, size);
     kv::TForm* form = MakeForm();
     auto* controller = new kv::TKvLangController(form);
     controller->XMLLines()->SetText(std::string(reinterpret_cast<const char*>(data), size));
@@ -70,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         controller->SetActive(true);
         controller->Reader()->ReadComponent(form);
     } catch (const kv::LanguageControllerError&) {
+        // The document was refused, which is all a bad one may do.
     }
     form->Free();
     return 0;

@@ -195,7 +195,19 @@ std::string AssignPropertyText(QObject* object, std::string_view path, std::stri
     }
 }
 
-// Sets line index of a string list, appending empty lines up to it.
+// Holds a list's update for one scope, so that a failing change still ends it.
+class ListUpdate {
+public:
+    explicit ListUpdate(TStrings& lines) : lines_(lines) { lines_.BeginUpdate(); }
+    ~ListUpdate() { lines_.EndUpdate(); }
+    ListUpdate(const ListUpdate&) = delete;
+    ListUpdate& operator=(const ListUpdate&) = delete;
+
+private:
+    TStrings& lines_;
+};
+
+// Sets line index of a string list, with empty lines between its end and the line.
 bool SetLine(TStrings& lines, int index, const std::string& value, std::string& why)
 {
     if (index < 0) {
@@ -206,11 +218,21 @@ bool SetLine(TStrings& lines, int index, const std::string& value, std::string& 
         why = "line index beyond " + std::to_string(MaxLanguageLineIndex - 1);
         return false;
     }
-    lines.BeginUpdate();
-    while (lines.Count() <= index)
-        lines.Add("");
-    lines.SetStrings(index, value);
-    lines.EndUpdate();
+    const ListUpdate update(lines);
+    if (index < lines.Count()) {
+        lines.SetStrings(index, value);
+        return true;
+    }
+    // The value goes last and the empty lines in front of it: a memo keeps no empty last line.
+    lines.Add(value);
+    while (lines.Count() <= index) {
+        const int count = lines.Count();
+        lines.Insert(count - 1, "");
+        if (lines.Count() == count) {
+            why = "the list takes no more lines";
+            return false;
+        }
+    }
     return true;
 }
 

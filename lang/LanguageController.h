@@ -3,11 +3,11 @@
 // language, holding the captions, hints, item lists, column titles, fonts and any other
 // published property of a form and of the components it owns, and message texts by key.
 //
-// A document's document element stands for the form it is applied to. Any
-// other element whose name is a component's Name carries that component's values; it may stand
-// anywhere, the first in document order wins, names match case-sensitively. Each attribute is
-// one assignment: its name a property path, its value the text assigned. A message entry is an
-// element named by its key with the text in its "Msg" attribute.
+// A document's document element stands for the form it is applied to. Any other element whose
+// name is a component's Name carries that component's values; it may stand anywhere, the first
+// in document order wins, names match case-sensitively. Each attribute is one assignment: its
+// name a property path, its value the text assigned. A message entry is an element named by its
+// key with the text in its "Msg" attribute.
 //
 // Property paths are segments separated by ".": property names ("Font", "Caption") and indexed
 // selectors, a name, "_" and a decimal index ("Items_3", "Columns_0"). "Items_2" sets line 2 of
@@ -20,9 +20,14 @@
 // A language file is outside input: an attribute that cannot be applied (no such property, a
 // path through something that holds no object, a value the property does not take) is skipped
 // and written to the log category "kv.lang"; the other attributes and components still apply.
-// Two deliberate limits beyond the original behaviour: a string-list line index of
-// MaxLanguageLineIndex or more is skipped instead of growing the list to it, and a load handler
-// that frees the component being read ends the read of that component and what it owns.
+//
+// Where this differs from the original behaviour, on purpose: a string-list line index of
+// MaxLanguageLineIndex or more is skipped instead of growing the list to it; a line past the end
+// is set even on a memo, which keeps no empty last line (appending empty lines up to the index
+// never got there); a load handler may free components or close the controller during a read
+// (a freed component's read ends, its siblings are still read); a message key that is no XML
+// name finds nothing instead of whatever the XPath engine makes of it; and only forms take the
+// document element, as the runtime has no data modules.
 #include "platform/ole/Variant.h"
 #include "platform/os/Exception.h"
 #include "platform/ui/Classes.h"
@@ -49,8 +54,9 @@ public:
 /// Raised around the application of one element of a language document to one component.
 using TLoadComponentEvent = TEvent<TComponent*, XmlNode>;
 
-/// The highest string-list line a language file may set, plus one.
-inline constexpr int MaxLanguageLineIndex = 65536;
+/// The highest string-list line a language file may set, plus one: lists of a form hold a few
+/// dozen lines, and a memo rewrites all its text for every line added.
+inline constexpr int MaxLanguageLineIndex = 1024;
 
 /// The reader of one component and one element of a language document. Readers are shared
 /// objects that live for one ReadAll; the element's document must outlive them.

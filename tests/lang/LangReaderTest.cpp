@@ -60,6 +60,11 @@ TEST(LangReaderPaths, EachPathReachesItsProperty)
          }},
         {"string list line replaced", R"(<memNote Lines_0="第一行"/>)",
          [](SampleForm& f) { EXPECT_EQ(Lines(*f.note->Lines()), std::vector<std::string>{"第一行"}); }},
+        // A memo keeps no empty last line, so the gap cannot be filled line by line from the end.
+        {"memo line appended", R"(<memNote Lines_2="第三行"/>)",
+         [](SampleForm& f) {
+             EXPECT_EQ(Lines(*f.note->Lines()), (std::vector<std::string>{"first", "", "第三行"}));
+         }},
         {"list view column", R"(<lvItems Columns_1.Caption="数量"/>)",
          [](SampleForm& f) { EXPECT_EQ(f.list->Column(1)->Caption(), "数量"); }},
         {"list view item", R"(<lvItems Items_4.Caption="最后"/>)",
@@ -116,7 +121,7 @@ TEST(LangReaderPaths, AnAttributeThatCannotApplyIsSkippedAndLogged)
          [](SampleForm& f) { EXPECT_EQ(f.tree->Items()->Count(), 8); }},
         {"string list without index", R"(<cboMode Items.Text="x" Hint="ok"/>)",
          [](SampleForm& f) { EXPECT_EQ(f.mode->Items()->Count(), 1); }},
-        {"line index beyond the limit", R"(<cboMode Items_65536="x" Hint="ok"/>)",
+        {"line index beyond the limit", R"(<cboMode Items_1024="x" Hint="ok"/>)",
          [](SampleForm& f) { EXPECT_EQ(f.mode->Items()->Count(), 1); }},
         {"line index beyond the integers", R"(<cboMode Items_99999999999="x" Hint="ok"/>)",
          [](SampleForm& f) { EXPECT_EQ(f.mode->Items()->Count(), 1); }},
@@ -141,7 +146,7 @@ TEST(LangReaderPaths, AnAttributeThatCannotApplyIsSkippedAndLogged)
 TEST(LangReaderPaths, LinesUpToTheLimitAreAppended)
 {
     SampleForm f;
-    ApplyLanguage(f.form, Document(R"(<cboMode Items_65535="末行"/>)"));
+    ApplyLanguage(f.form, Document(R"(<cboMode Items_1023="末行"/>)"));
     ASSERT_EQ(f.mode->Items()->Count(), MaxLanguageLineIndex);
     EXPECT_EQ(f.mode->Items()->Strings(MaxLanguageLineIndex - 1), "末行");
 }

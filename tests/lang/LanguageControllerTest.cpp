@@ -235,9 +235,9 @@ TEST_F(LanguageControllerTest, LoadHandlersAreTheOnesSetWhenItOpened)
 
 // A client and a server installation with their ini files; the interface code pages are given
 // per test.
-class LanguageFolderTest : public ::testing::Test {
+class LanguageControllerFiles : public ::testing::Test {
 protected:
-    LanguageFolderTest()
+    LanguageControllerFiles()
     {
         install.SetEnv("KV_ANSI_CODEPAGE", "936");
         client = install.Root() + "/client/";
@@ -256,7 +256,7 @@ protected:
     std::string client, server;
 };
 
-TEST_F(LanguageFolderTest, FolderOfEachCodePage)
+TEST_F(LanguageControllerFiles, FolderOfEachCodePage)
 {
     struct Row {
         const char* name;
@@ -286,7 +286,7 @@ TEST_F(LanguageFolderTest, FolderOfEachCodePage)
     }
 }
 
-TEST_F(LanguageFolderTest, PackageNameGivesTheFileInTheFolder)
+TEST_F(LanguageControllerFiles, PackageNameGivesTheFileInTheFolder)
 {
     MakeFolder(client + "MultiLanguage/CHS");
     MakeFolder(server + "MultiLanguage/CHS");
@@ -299,7 +299,7 @@ TEST_F(LanguageFolderTest, PackageNameGivesTheFileInTheFolder)
     EXPECT_EQ(controller.FileName(), server + "MultiLanguage/CHS/TfrmWKOR52.Lng");
 }
 
-TEST_F(LanguageFolderTest, OtherCodePageLooksForTheBareFileName)
+TEST_F(LanguageControllerFiles, OtherCodePageLooksForTheBareFileName)
 {
     SetCodePages("1252", "1252");
     TKvLangController controller(nullptr);
@@ -307,7 +307,7 @@ TEST_F(LanguageFolderTest, OtherCodePageLooksForTheBareFileName)
     EXPECT_EQ(controller.FileName(), "TfrmBaseGene.Lng");
 }
 
-TEST_F(LanguageFolderTest, SamePackageNameNeitherClosesNorReloads)
+TEST_F(LanguageControllerFiles, SamePackageNameNeitherClosesNorReloads)
 {
     TempInstallation::WriteFile(client + "MultiLanguage/CHS/TfrmA.Lng", "<TfrmA/>");
     TKvLangController controller(nullptr);
@@ -323,7 +323,7 @@ TEST_F(LanguageFolderTest, SamePackageNameNeitherClosesNorReloads)
     EXPECT_EQ(controller.FileName(), client + "MultiLanguage/CHS/TfrmA.Lng");
 }
 
-TEST_F(LanguageFolderTest, DesignTypeIsPublishedByIdentifier)
+TEST_F(LanguageControllerFiles, DesignTypeIsPublishedByIdentifier)
 {
     TKvLangController controller(nullptr);
     SetPropValue(&controller, "DesignType", "dtServer");
@@ -333,7 +333,7 @@ TEST_F(LanguageFolderTest, DesignTypeIsPublishedByIdentifier)
     EXPECT_EQ(controller.DesignType(), dtServer);
 }
 
-TEST_F(LanguageFolderTest, MessageByKeyOrTheDefault)
+TEST_F(LanguageControllerFiles, MessageByKeyOrTheDefault)
 {
     const std::string folder = client + "MultiLanguage/CHS/";
     TempInstallation::WriteFile(folder + "TfrmMsg.Lng", R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -369,7 +369,7 @@ TEST_F(LanguageFolderTest, MessageByKeyOrTheDefault)
     }
 }
 
-TEST_F(LanguageFolderTest, MessageWithoutFolderLooksInTheCurrentDirectory)
+TEST_F(LanguageControllerFiles, MessageWithoutFolderLooksInTheCurrentDirectory)
 {
     SetCodePages("1252", "1252");
     const QString previous = QDir::currentPath();
@@ -404,7 +404,7 @@ public:
 
 namespace {
 
-TEST_F(LanguageFolderTest, ControllerReadActiveFromADescriptionOpensOnceItIsRead)
+TEST_F(LanguageControllerFiles, ControllerReadActiveFromADescriptionOpensOnceItIsRead)
 {
     TempInstallation::WriteFile(client + "MultiLanguage/CHS/TfrmLangHost.Lng",
                                 R"(<TfrmLangHost Caption="宿主"><lblTitle Caption="标题"/><lblKeep Caption="x"/></TfrmLangHost>)");
@@ -473,7 +473,7 @@ void TranslateByClassChain(TForm* form, TKvLangController& controller)
     }
 }
 
-TEST_F(LanguageFolderTest, DerivedClassFileWinsWhereBothDefineAControl)
+TEST_F(LanguageControllerFiles, DerivedClassFileWinsWhereBothDefineAControl)
 {
     const std::string folder = client + "MultiLanguage/CHS/";
     TempInstallation::WriteFile(folder + "TfrmLangBase.Lng", R"(<TfrmLangBase Caption="基类窗体">
@@ -490,7 +490,7 @@ TEST_F(LanguageFolderTest, DerivedClassFileWinsWhereBothDefineAControl)
     form->Free();
 }
 
-TEST_F(LanguageFolderTest, BaseClassFormGetsOnlyTheBaseFile)
+TEST_F(LanguageControllerFiles, BaseClassFormGetsOnlyTheBaseFile)
 {
     const std::string folder = client + "MultiLanguage/CHS/";
     TempInstallation::WriteFile(folder + "TfrmLangBase.Lng", R"(<TfrmLangBase><lblTitle Caption="基类标题"/></TfrmLangBase>)");
