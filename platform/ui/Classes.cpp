@@ -5,6 +5,9 @@
 #include <QtCore/QMetaProperty>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <iterator>
 #include <map>
 
 namespace kv {
@@ -31,6 +34,13 @@ std::map<std::string, TComponentClass, ClassKey>& Registry()
     return registry;
 }
 
+// Every component has a serial number of its own, which tells it from a freed one that had its address.
+std::uint64_t nextSerial()
+{
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
 // A form field: a pointer property of the owner, marked DESIGNABLE false, named as the component.
 int FieldIndex(const QObject* owner, std::string_view name)
 {
@@ -44,13 +54,16 @@ int FieldIndex(const QObject* owner, std::string_view name)
     return -1;
 }
 
-// Writes object into a pointer property when it is of the property's class (nullptr always fits).
-bool WritePointer(QObject* holder, const QMetaProperty& property, QObject* object)
+// Whether a pointer property can hold object: it is of the property's class (nullptr always fits).
+bool FieldFits(const QMetaProperty& property, const QObject* object)
 {
     const QMetaObject* wanted = property.metaType().metaObject();
-    if (object && wanted && !object->metaObject()->inherits(wanted))
-        return false;
-    return property.write(holder, QVariant(property.metaType(), &object));
+    return !object || !wanted || object->metaObject()->inherits(wanted);
+}
+
+void WriteField(QObject* holder, const QMetaProperty& property, QObject* object)
+{
+    property.write(holder, QVariant(property.metaType(), &object));
 }
 
 } // namespace
@@ -111,10 +124,72 @@ bool TPersistent::ReadBinaryProperty(const std::string&, const std::vector<uint8
 
 // TComponent
 
-TComponent::TComponent(TComponent* AOwner) : TPersistent(nullptr)
+// A walk of NotifyAll over the owned components, as they stood when it began. It reads the
+// owner's list in place while the list stays as it was; the first change made during the walk
+// (a handler freeing, moving or adding components) copies the list as it stood, and from then
+// on each change is recorded, so that the walk passes over components taken out without
+// touching them. A component is known by its serial number as well as its address, since a
+// component made meanwhile may take the memory of one freed.
+struct TComponent::NotificationWalk {
+    explicit NotificationWalk(TComponent& owner) : Owner(owner), Outer(owner.walks_) { owner.walks_ = this; }
+    ~NotificationWalk() { Owner.walks_ = Outer; }
+    NotificationWalk(const NotificationWalk&) = delete;
+    NotificationWalk& operator=(const NotificationWalk&) = delete;
+
+    /// The next component to tell, nullptr at the end.
+    TComponent* Next()
+    {
+        if (!changed)
+            return next < Owner.components_.size() ? Owner.components_[next++] : nullptr;
+        while (next < started.size()) {
+            const Entry& entry = started[next++];
+            const auto found = ownedNow.find(entry.Component);
+            if (found == ownedNow.end() || (found->second && entry.Component->serial_ == entry.Serial))
+                return entry.Component;
+        }
+        return nullptr;
+    }
+
+    /// Called before component is added to (owned) or taken out of the owner's list.
+    void ListChanging(TComponent* component, bool owned)
+    {
+        if (!changed) {
+            started.reserve(Owner.components_.size());
+            for (TComponent* listed : Owner.components_)
+                started.push_back({listed, listed->serial_});
+            changed = true;
+        }
+        ownedNow[component] = owned;
+    }
+
+    TComponent& Owner;
+    NotificationWalk* const Outer;
+
+private:
+    struct Entry {
+        TComponent* Component;
+        std::uint64_t Serial;
+    };
+
+    std::size_t next = 0;
+    bool changed = false;
+    std::vector<Entry> started;
+    std::unordered_map<TComponent*, bool> ownedNow; // of the components added or taken out since
+};
+
+TComponent::TComponent(TComponent* AOwner) : TPersistent(nullptr), serial_(nextSerial())
 {
-    if (AOwner)
+    if (!AOwner)
+        return;
+    try {
         AOwner->InsertComponent(this);
+    } catch (...) {
+        // The object goes with the exception that leaves its constructor: its owner gives it
+        // up as it gives up a component being freed.
+        if (owner_)
+            owner_->RemoveComponent(this);
+        throw;
+    }
 }
 
 TComponent::~TComponent()
@@ -151,18 +226,26 @@ void TComponent::SetName(const std::string& value)
     if (!value.empty() && !IsIdentifier(value))
         throw EComponentError("'" + value + "' is not a valid component name");
     ValidateRename(value);
-    if (owner_)
-        ClearOwnerField();
-    setObjectName(QString::fromStdString(value));
-    if (owner_ && !value.empty()) {
-        const int field = FieldIndex(owner_, value);
-        if (field >= 0 && !WritePointer(owner_, owner_->metaObject()->property(field), this)) {
-            const std::string fieldName = value;
-            setObjectName(QString());
-            throw EComponentError("Field " + ClassName(owner_) + "." + fieldName + " cannot hold a "
-                                  + ClassName(this));
-        }
+    if (!owner_) {
+        setObjectName(QString::fromStdString(value));
+        return;
     }
+    const int field = value.empty() ? -1 : owner_->FieldFor(value, this);
+    ClearOwnerField();
+    owner_->UnindexName(this);
+    setObjectName(QString::fromStdString(value));
+    owner_->IndexName(this);
+    if (field >= 0)
+        WriteField(owner_, owner_->metaObject()->property(field), this);
+}
+
+int TComponent::FieldFor(const std::string& name, const TComponent* component) const
+{
+    const int field = FieldIndex(this, name);
+    if (field >= 0 && !FieldFits(metaObject()->property(field), component))
+        throw EComponentError("Field " + kv::ClassName(this) + "." + name + " cannot hold a "
+                              + kv::ClassName(component));
+    return field;
 }
 
 void TComponent::ValidateRename(const std::string& newName) const
@@ -184,7 +267,7 @@ void TComponent::ClearOwnerField()
         return;
     const QMetaProperty property = owner_->metaObject()->property(field);
     if (property.read(owner_).value<QObject*>() == this)
-        WritePointer(owner_, property, nullptr);
+        WriteField(owner_, property, nullptr);
 }
 
 TComponent* TComponent::Components(int index) const
@@ -206,28 +289,25 @@ TComponent* TComponent::FindComponent(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    for (TComponent* component : components_)
-        if (SameText(component->Name(), name))
-            return component;
-    return nullptr;
+    const auto found = componentsByName_.find(UpperCase(name));
+    return found == componentsByName_.end() ? nullptr : found->second;
 }
 
 void TComponent::InsertComponent(TComponent* component)
 {
+    const std::string name = component->Name();
+    int field = -1;
+    if (!name.empty()) {
+        const TComponent* existing = FindComponent(name);
+        if (existing && existing != component)
+            throw EComponentError("A component named " + name + " already exists");
+        field = FieldFor(name, component);
+    }
     if (component->owner_)
         component->owner_->RemoveComponent(component);
-    const std::string name = component->Name();
-    if (!name.empty() && FindComponent(name))
-        throw EComponentError("A component named " + name + " already exists");
     Insert(component);
-    if (!name.empty()) {
-        const int field = FieldIndex(this, name);
-        if (field >= 0 && !WritePointer(this, metaObject()->property(field), component)) {
-            Remove(component);
-            throw EComponentError("Field " + kv::ClassName(this) + "." + name + " cannot hold a "
-                                  + kv::ClassName(component));
-        }
-    }
+    if (field >= 0)
+        WriteField(this, metaObject()->property(field), component);
     Notification(component, opInsert);
 }
 
@@ -242,16 +322,42 @@ void TComponent::RemoveComponent(TComponent* component)
 
 void TComponent::Insert(TComponent* component)
 {
+    for (NotificationWalk* walk = walks_; walk; walk = walk->Outer)
+        walk->ListChanging(component, true);
     components_.push_back(component);
+    IndexName(component);
     component->owner_ = this;
     component->setParent(this);
 }
 
 void TComponent::Remove(TComponent* component)
 {
-    components_.erase(std::remove(components_.begin(), components_.end(), component), components_.end());
+    for (NotificationWalk* walk = walks_; walk; walk = walk->Outer)
+        walk->ListChanging(component, false);
+    // Searched from the end: an owner frees its components last first.
+    const auto found = std::find(components_.rbegin(), components_.rend(), component);
+    if (found != components_.rend())
+        components_.erase(std::next(found).base());
+    UnindexName(component);
     component->owner_ = nullptr;
     component->setParent(nullptr);
+}
+
+void TComponent::IndexName(TComponent* component)
+{
+    const std::string name = component->Name();
+    if (!name.empty())
+        componentsByName_[UpperCase(name)] = component;
+}
+
+void TComponent::UnindexName(TComponent* component)
+{
+    const std::string name = component->Name();
+    if (name.empty())
+        return;
+    const auto found = componentsByName_.find(UpperCase(name));
+    if (found != componentsByName_.end() && found->second == component)
+        componentsByName_.erase(found);
 }
 
 void TComponent::FreeNotification(TComponent* component)
@@ -267,6 +373,10 @@ void TComponent::FreeNotification(TComponent* component)
 
 void TComponent::RemoveFreeNotification(TComponent* component)
 {
+    // Links are kept on both sides: a component without any has none to undo. Every removal
+    // from an owner asks each of its components, nearly all without links.
+    if (freeNotifies_.empty())
+        return;
     freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component), freeNotifies_.end());
     if (component)
         component->freeNotifies_.erase(
@@ -283,11 +393,11 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 
 void TComponent::NotifyAll(TComponent* component, TOperation operation)
 {
-    // A handler may free components; walk a copy and skip those gone meanwhile.
-    const std::vector<TComponent*> snapshot = components_;
-    for (TComponent* owned : snapshot)
-        if (std::find(components_.begin(), components_.end(), owned) != components_.end())
-            owned->Notification(component, operation);
+    if (components_.empty())
+        return;
+    NotificationWalk walk(*this);
+    for (TComponent* owned = walk.Next(); owned; owned = walk.Next())
+        owned->Notification(component, operation);
 }
 
 void TComponent::BeforeDestruction()

@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -129,7 +130,8 @@ protected:
 };
 
 /// An owned, named object of a form: owners keep their components in creation order and free
-/// them when they go. Owner is the QObject parent; Name is the object name.
+/// them when they go. Owner is the QObject parent; Name is the object name, changed only through
+/// SetName (owners look their components up by it).
 class TComponent : public TPersistent {
     Q_OBJECT
     Q_PROPERTY(std::string Name READ Name WRITE SetName)
@@ -161,7 +163,9 @@ public:
     /// The owned component of that name (compared ignoring case), or nullptr.
     TComponent* FindComponent(std::string_view name) const;
 
-    /// Takes component over from its current owner (which loses it first).
+    /// Takes component over from its current owner (which loses it first). Raises
+    /// EComponentError, with the component left where it was, when another owned component has
+    /// its name or this owner's field of that name cannot hold it.
     void InsertComponent(TComponent* component);
     /// Gives component up: it then has no owner.
     void RemoveComponent(TComponent* component);
@@ -184,20 +188,30 @@ public:
 
 protected:
     /// Told about components inserted into or removed from the owner, and about components this
-    /// one asked FreeNotification for. Overrides call the inherited operation.
+    /// one asked FreeNotification for. Overrides call the inherited operation, which tells the
+    /// owned components in creation order; one freed or given away by an earlier one's handler
+    /// is not told, nor one added meanwhile.
     virtual void Notification(TComponent* component, TOperation operation);
     /// Sets csDestroying on this component and all it owns.
     void Destroying();
 
 private:
+    struct NotificationWalk;
+
     void Insert(TComponent* component);
     void Remove(TComponent* component);
+    void IndexName(TComponent* component);
+    void UnindexName(TComponent* component);
     void NotifyAll(TComponent* component, TOperation operation);
+    int FieldFor(const std::string& name, const TComponent* component) const;
     void ClearOwnerField();
     void ValidateRename(const std::string& newName) const;
 
+    const std::uint64_t serial_;
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
+    std::unordered_map<std::string, TComponent*> componentsByName_; // upper-case name -> component
+    NotificationWalk* walks_ = nullptr; // the innermost NotifyAll in progress
     std::vector<TComponent*> freeNotifies_;
     TComponentState state_;
     int tag_ = 0;

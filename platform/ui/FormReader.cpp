@@ -7,7 +7,7 @@
 
 #include <QtCore/QFile>
 
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace kv {
@@ -296,7 +296,8 @@ QObject* FindReferenced(TComponent* root, std::string_view name)
 
 struct TFormReader::State {
     TComponent* Root;
-    std::vector<TComponent*> Loaded;
+    std::vector<TComponent*> Loaded;       // in the order read
+    std::unordered_set<TComponent*> Marked; // the same, to look up
     std::vector<Reference> References;
     int Levels = 0;
     int Depth = 0; // objects, lists and collections entered
@@ -620,7 +621,7 @@ struct TFormReader::State {
 
     void MarkLoading(TComponent* component)
     {
-        if (std::find(Loaded.begin(), Loaded.end(), component) == Loaded.end())
+        if (Marked.insert(component).second)
             Loaded.push_back(component);
         component->SetLoadingState();
     }
@@ -760,6 +761,7 @@ void TFormReader::Finish()
     for (TComponent* component : state_->Loaded)
         component->Loaded();
     state_->Loaded.clear();
+    state_->Marked.clear();
 }
 
 bool ReadComponentResources(TComponent* root)
