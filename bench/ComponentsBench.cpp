@@ -53,7 +53,7 @@ void OwnedComponents(benchmark::State& state)
     for (auto _ : state) {
         auto owner = std::make_unique<TComponent>(nullptr);
         for (int i = 0; i < count; ++i)
-            new TComponent(owner.get());
+            Create<TComponent>(owner.get());
         owner.reset();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -34,11 +34,12 @@ std::map<std::string, TComponentClass, ClassKey>& Registry()
     return registry;
 }
 
-// Every component has a serial number of its own, which tells it from a freed one that had its address.
-std::uint64_t nextSerial()
+// Ticks of a clock that orders the insertions into owners: a component taken later has a later
+// tick, whichever owner took the other.
+std::uint64_t nextInsertion()
 {
-    static std::atomic<std::uint64_t> serial{0};
-    return ++serial;
+    static std::atomic<std::uint64_t> clock{0};
+    return ++clock;
 }
 
 // A form field: a pointer property of the owner, marked DESIGNABLE false, named as the component.
@@ -124,60 +125,7 @@ bool TPersistent::ReadBinaryProperty(const std::string&, const std::vector<uint8
 
 // TComponent
 
-// A walk of NotifyAll over the owned components, as they stood when it began. It reads the
-// owner's list in place while the list stays as it was; the first change made during the walk
-// (a handler freeing, moving or adding components) copies the list as it stood, and from then
-// on each change is recorded, so that the walk passes over components taken out without
-// touching them. A component is known by its serial number as well as its address, since a
-// component made meanwhile may take the memory of one freed.
-struct TComponent::NotificationWalk {
-    explicit NotificationWalk(TComponent& owner) : Owner(owner), Outer(owner.walks_) { owner.walks_ = this; }
-    ~NotificationWalk() { Owner.walks_ = Outer; }
-    NotificationWalk(const NotificationWalk&) = delete;
-    NotificationWalk& operator=(const NotificationWalk&) = delete;
-
-    /// The next component to tell, nullptr at the end.
-    TComponent* Next()
-    {
-        if (!changed)
-            return next < Owner.components_.size() ? Owner.components_[next++] : nullptr;
-        while (next < started.size()) {
-            const Entry& entry = started[next++];
-            const auto found = ownedNow.find(entry.Component);
-            if (found == ownedNow.end() || (found->second && entry.Component->serial_ == entry.Serial))
-                return entry.Component;
-        }
-        return nullptr;
-    }
-
-    /// Called before component is added to (owned) or taken out of the owner's list.
-    void ListChanging(TComponent* component, bool owned)
-    {
-        if (!changed) {
-            started.reserve(Owner.components_.size());
-            for (TComponent* listed : Owner.components_)
-                started.push_back({listed, listed->serial_});
-            changed = true;
-        }
-        ownedNow[component] = owned;
-    }
-
-    TComponent& Owner;
-    NotificationWalk* const Outer;
-
-private:
-    struct Entry {
-        TComponent* Component;
-        std::uint64_t Serial;
-    };
-
-    std::size_t next = 0;
-    bool changed = false;
-    std::vector<Entry> started;
-    std::unordered_map<TComponent*, bool> ownedNow; // of the components added or taken out since
-};
-
-TComponent::TComponent(TComponent* AOwner) : TPersistent(nullptr), serial_(nextSerial())
+TComponent::TComponent(TComponent* AOwner) : TPersistent(nullptr)
 {
     if (!AOwner)
         return;
@@ -200,6 +148,11 @@ TComponent::~TComponent()
         other->Notification(this, opRemove);
     }
     freeNotifies_.clear();
+    // Qt looks a child up from the front of its list, so taking the last one out, again and
+    // again, would cost the whole list each time: they leave it first to last, at no cost,
+    // before they go. Their Owner stays until each is freed.
+    for (TComponent* owned : components_)
+        owned->setParent(nullptr);
     // The last created goes first, as the owner frees its components.
     while (!components_.empty()) {
         TComponent* last = components_.back();
@@ -322,25 +275,26 @@ void TComponent::RemoveComponent(TComponent* component)
 
 void TComponent::Insert(TComponent* component)
 {
-    for (NotificationWalk* walk = walks_; walk; walk = walk->Outer)
-        walk->ListChanging(component, true);
     components_.push_back(component);
     IndexName(component);
     component->owner_ = this;
+    component->insertedAt_ = nextInsertion();
     component->setParent(this);
+    component->UpdateOwnersAudience();
+    UpdateOwnersAudience();
 }
 
 void TComponent::Remove(TComponent* component)
 {
-    for (NotificationWalk* walk = walks_; walk; walk = walk->Outer)
-        walk->ListChanging(component, false);
     // Searched from the end: an owner frees its components last first.
     const auto found = std::find(components_.rbegin(), components_.rend(), component);
     if (found != components_.rend())
         components_.erase(std::next(found).base());
     UnindexName(component);
+    audience_.erase(component->insertedAt_);
     component->owner_ = nullptr;
     component->setParent(nullptr);
+    UpdateOwnersAudience();
 }
 
 void TComponent::IndexName(TComponent* component)
@@ -369,19 +323,23 @@ void TComponent::FreeNotification(TComponent* component)
     if (std::find(component->freeNotifies_.begin(), component->freeNotifies_.end(), this)
         == component->freeNotifies_.end())
         component->freeNotifies_.push_back(this);
+    UpdateOwnersAudience();
+    component->UpdateOwnersAudience();
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component)
 {
-    // Links are kept on both sides: a component without any has none to undo. Every removal
-    // from an owner asks each of its components, nearly all without links.
+    // Links are kept on both sides: a component without any has none to undo.
     if (freeNotifies_.empty())
         return;
     freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component), freeNotifies_.end());
-    if (component)
+    UpdateOwnersAudience();
+    if (component) {
         component->freeNotifies_.erase(
             std::remove(component->freeNotifies_.begin(), component->freeNotifies_.end(), this),
             component->freeNotifies_.end());
+        component->UpdateOwnersAudience();
+    }
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation)
@@ -393,11 +351,38 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 
 void TComponent::NotifyAll(TComponent* component, TOperation operation)
 {
-    if (components_.empty())
+    if (audience_.empty())
         return;
-    NotificationWalk walk(*this);
-    for (TComponent* owned = walk.Next(); owned; owned = walk.Next())
-        owned->Notification(component, operation);
+    // The audience is looked up afresh after each handler, which may free, move or add
+    // components: those taken out are no longer found, and those taken in meanwhile come after
+    // the last component owned now.
+    const std::uint64_t last = components_.back()->insertedAt_;
+    for (auto next = audience_.begin(); next != audience_.end() && next->first <= last;) {
+        const std::uint64_t at = next->first;
+        next->second->Notification(component, operation);
+        next = audience_.upper_bound(at);
+    }
+}
+
+bool TComponent::CanActOnNotification() const
+{
+    return !inheritsNotification_ || !components_.empty() || !freeNotifies_.empty();
+}
+
+void TComponent::UpdateOwnersAudience()
+{
+    if (!owner_)
+        return;
+    if (CanActOnNotification())
+        owner_->audience_.emplace(insertedAt_, this);
+    else
+        owner_->audience_.erase(insertedAt_);
+}
+
+void TComponent::SetInheritsNotification()
+{
+    inheritsNotification_ = true;
+    UpdateOwnersAudience();
 }
 
 void TComponent::BeforeDestruction()

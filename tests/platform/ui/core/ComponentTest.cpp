@@ -262,7 +262,7 @@ TEST_F(NotificationOrder, ComponentFreedOrAddedByAnEarlierHandlerIsNotTold)
     EXPECT_EQ(owner_.ComponentCount(), 5);
 }
 
-TEST_F(NotificationOrder, ComponentMovedAwayAndBackIsToldWhereItStood)
+TEST_F(NotificationOrder, ComponentPutBackByAnEarlierHandlerCountsAsAdded)
 {
     TListener* a = Add("a");
     TListener* b = Add("b");
@@ -273,7 +273,45 @@ TEST_F(NotificationOrder, ComponentMovedAwayAndBackIsToldWhereItStood)
         owner_.InsertComponent(b);
     };
     InsertTraced();
-    EXPECT_EQ(log_, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(b->ComponentIndex(), owner_.ComponentCount() - 1);
+}
+
+// An owner passes over components made by class whose class keeps the inherited Notification,
+// as long as they own nothing and have no links: these must still hear what they can act on.
+static_assert(detail::InheritsNotification<TComponent>::Value);
+static_assert(!detail::InheritsNotification<TSample>::Value);
+static_assert(!detail::InheritsNotification<kvtest::TRedeclared>::Value); // TSample's, inherited
+
+TEST(Component, PlainComponentOwningOthersPassesRemovalsOn)
+{
+    RegisterClass<TSample>();
+    TSample form(nullptr);
+    auto* plain = Create<TComponent>(&form);
+    auto* inner = new TSample(plain);
+    auto* byName = qobject_cast<TSample*>(CreateComponent("TSample", &form));
+    ASSERT_NE(byName, nullptr);
+
+    delete Create<TComponent>(&form);
+    EXPECT_EQ(inner->Notified.size(), 1u);
+    EXPECT_EQ(byName->Notified.size(), 1u);
+
+    delete inner;
+    auto* later = new TSample(plain);
+    delete Create<TComponent>(&form);
+    EXPECT_EQ(later->Notified.size(), 1u);
+}
+
+TEST(Component, PlainComponentLinkedToAnotherIsToldOfItsRemoval)
+{
+    TSample form(nullptr);
+    auto* plain = Create<TComponent>(&form);
+    auto* target = new TSample(&form);
+    plain->FreeNotification(target);
+    form.RemoveComponent(target); // undoes the link: freeing the target later tells nobody
+    auto* inner = new TSample(plain);
+    delete target;
+    EXPECT_TRUE(inner->Notified.empty());
 }
 
 TEST(Component, StateFlagsLoadingUntilLoaded)
