@@ -1,7 +1,7 @@
-// Owning many components: creating N components under one owner and freeing the owner, and
-// reading a form description of N sibling panels and freeing the form. Each is set against plain
-// Qt doing the same work: N objects under one parent, N child widgets of one widget given the
-// same name and bounds.
+// Owning many components: creating N components under one owner (by class, as Create<T> and form
+// descriptions make them) and freeing the owner, and reading a form description of N sibling
+// panels and freeing the form. Each is set against plain Qt doing the same work: N objects under
+// one parent, N child widgets of one widget given the same name and bounds.
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FormReader.h"
 #include "platform/ui/Forms.h"

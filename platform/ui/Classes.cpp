@@ -34,8 +34,7 @@ std::map<std::string, TComponentClass, ClassKey>& Registry()
     return registry;
 }
 
-// Ticks of a clock that orders the insertions into owners: a component taken later has a later
-// tick, whichever owner took the other.
+// Counts the insertions into owners: an owner's components are in the order of their counts.
 std::uint64_t nextInsertion()
 {
     static std::atomic<std::uint64_t> clock{0};

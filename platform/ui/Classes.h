@@ -146,6 +146,8 @@ class TComponent : public TPersistent {
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
     explicit TComponent(TComponent* AOwner);
+    /// Frees the owned components, the last created first, each after its BeforeDestruction;
+    /// they leave the Qt child list (but keep their Owner) before the first one goes.
     ~TComponent() override;
 
     /// Runs once the most derived constructor has finished (a form reads its description

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <unistd.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,44 @@ TEST(LibStrsText, ReplaceAllText)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReplaceAllText(c.text, c.oldText, c.newText, c.trim), c.result);
     }
+}
+
+// The leftmost occurrence replaced and the search begun again from the start, as the rule
+// reads; nullopt when that takes more than `steps` replacements.
+std::optional<std::string> replacedFromTheStart(std::string text, const std::string& oldText,
+                                                const std::string& newText, int steps)
+{
+    for (std::size_t found = text.find(oldText); found != std::string::npos; found = text.find(oldText)) {
+        if (steps-- == 0)
+            return std::nullopt;
+        text.replace(found, oldText.size(), newText);
+    }
+    return text;
+}
+
+TEST(LibStrsText, ReplaceAllTextAgreesWithReplacingFromTheStart)
+{
+    const std::vector<std::string> olds = {"a", "ab", "ba", "aa", "aab", "aba"};
+    const std::vector<std::string> news = {"", "b", "a", "ba", "bb", "bba", "abb"};
+    int compared = 0;
+    for (int length = 1; length <= 8; ++length)
+        for (int bits = 0; bits < (1 << length); ++bits) {
+            std::string text;
+            for (int i = 0; i < length; ++i)
+                text += (bits >> i & 1) ? 'b' : 'a';
+            for (const std::string& oldText : olds)
+                for (const std::string& newText : news) {
+                    if (newText.find(oldText) != std::string::npos)
+                        continue;
+                    const auto expected = replacedFromTheStart(text, oldText, newText, 1000);
+                    if (!expected)
+                        continue;
+                    ++compared;
+                    ASSERT_EQ(ReplaceAllText(text, oldText, newText, false), *expected)
+                        << text << ": " << oldText << " -> " << newText;
+                }
+        }
+    EXPECT_GT(compared, 10000);
 }
 
 // "ab" -> "bba" moves each "a" past the "b"s after it and doubles them: "a"x n + "b" ends as
