@@ -192,12 +192,24 @@ struct TConnection::TImpl {
         QSqlDatabase::removeDatabase(Name);
     }
 
-    void RunStatements(const std::vector<std::string>& statements)
+    // The statements that create a database, all or none.
+    void RunCreation(const std::vector<std::string>& statements)
     {
+        if (!Database.transaction())
+            throw EDatabaseError("A transaction cannot be started: " + ErrorText(Database.lastError()));
         for (const std::string& sql : statements) {
             QSqlQuery query(Database);
-            if (!query.exec(QString::fromStdString(sql)))
-                RaiseStatementError(query, sql);
+            if (!query.exec(QString::fromStdString(sql))) {
+                const std::string reason = ErrorText(query.lastError());
+                query.finish();
+                Database.rollback();
+                throw EDatabaseError("The statement failed: " + reason + "\nStatement: " + StatementExcerpt(sql));
+            }
+        }
+        if (!Database.commit()) {
+            const std::string reason = ErrorText(Database.lastError());
+            Database.rollback();
+            throw EDatabaseError("The new tables cannot be committed: " + reason);
         }
     }
 
@@ -228,7 +240,7 @@ struct TConnection::TImpl {
         if (!Database.open())
             throw EDatabaseError("The system database \"" + path + "\" cannot be opened: " + ErrorText(Database.lastError()));
         if (Mode == TOpenMode::Create)
-            RunStatements(CreateStatements(TEngine::SQLite, TDatabaseKind::System, ""));
+            RunCreation(CreateStatements(TEngine::SQLite, TDatabaseKind::System, ""));
     }
 
     void OpenPostgreSql()
@@ -245,7 +257,7 @@ struct TConnection::TImpl {
             throw EDatabaseError("The database \"" + Settings.DatabaseName + "\" on \"" + Settings.Host
                                  + "\" cannot be opened: " + ErrorText(Database.lastError()));
         if (Mode == TOpenMode::Create)
-            RunStatements(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::System, PostgreSqlSystemSchema));
+            RunCreation(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::System, PostgreSqlSystemSchema));
         else
             RequirePostgreSqlSchema(PostgreSqlSystemSchema, "system database");
         if (Mode == TOpenMode::ReadOnly)
@@ -277,13 +289,13 @@ struct TConnection::TImpl {
         Exec("ATTACH DATABASE ? AS " + dbName, {SqliteUri(path, Mode)});
         CompanyDbName = dbName;
         if (Mode == TOpenMode::Create)
-            RunStatements(CreateStatements(TEngine::SQLite, TDatabaseKind::Company, dbName));
+            RunCreation(CreateStatements(TEngine::SQLite, TDatabaseKind::Company, dbName));
     }
 
     void UsePostgreSqlCompany(const std::string& dbName)
     {
         if (Mode == TOpenMode::Create)
-            RunStatements(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::Company, dbName));
+            RunCreation(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::Company, dbName));
         else
             RequirePostgreSqlSchema(dbName, "company database");
         Exec("SET search_path TO " + dbName + ", " + PostgreSqlSystemSchema);
