@@ -79,6 +79,8 @@ TCostRun::TCostRun(const std::vector<TCostOrder>& orders, const std::vector<TCos
 
 void TCostRun::SetOpening(const TOrderKey& key, const TCostElements& opening)
 {
+    if (orders_.count(key) == 0)
+        throw ECostRunError("The opening WIP names the unknown work order " + KeyText(key));
     if (opening.IsZero())
         openings_.erase(key);
     else

@@ -136,6 +136,7 @@ public:
 
     /// The state before the first month this object runs, when earlier months were run before:
     /// a work order's opening WIP, and its output (completed + scrapped + destroyed) so far.
+    /// SetOpening raises ECostRunError for a work order it does not know.
     void SetOpening(const TOrderKey& key, const TCostElements& opening);
     void AddOutputBefore(const TOrderKey& key, std::int64_t quantity);
 

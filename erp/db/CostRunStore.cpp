@@ -194,8 +194,8 @@ TCostRunSummary RunMonthlyCost(TConnection& connection, const TCostRunOptions& o
         TStatement updatePool = connection.Prepare(
             "UPDATE CSTMP SET MP005 = ?, MP006 = ?, MP007 = ?, MP008 = ? WHERE MP001 = ? AND MP002 = ?");
 
-        static const std::vector<TCostActivity> noActivity;
-        static const std::vector<TCostPool> noPools;
+        const std::vector<TCostActivity> noActivity;
+        const std::vector<TCostPool> noPools;
         for (std::string month = first; month <= last; month = NextYearMonth(month)) {
             const auto activity = data.ActivityByMonth.find(month);
             const auto pools = data.PoolsByMonth.find(month);

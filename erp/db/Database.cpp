@@ -55,7 +55,8 @@ QString NewConnectionName()
 QString SqliteUri(const std::string& path, TOpenMode mode)
 {
     const char* access = mode == TOpenMode::ReadOnly ? "ro" : mode == TOpenMode::ReadWrite ? "rw" : "rwc";
-    return QUrl::fromLocalFile(QString::fromStdString(path)).toString(QUrl::FullyEncoded) + "?mode=" + access;
+    const std::string absolute = std::filesystem::absolute(path).lexically_normal().string();
+    return QUrl::fromLocalFile(QString::fromStdString(absolute)).toString(QUrl::FullyEncoded) + "?mode=" + access;
 }
 
 // The checks before a database file is opened, so that the errors name the database.
@@ -232,6 +233,8 @@ struct TConnection::TImpl {
 
     void OpenSqlite()
     {
+        if (Settings.Folder.empty())
+            throw EDatabaseError("No database folder is given");
         const std::string path = SqliteSystemPath();
         CheckDatabaseFile("system database", path, Mode);
         Database = QSqlDatabase::addDatabase("QSQLITE", Name);

@@ -3,6 +3,7 @@
 #include "erp/db/Database.h"
 #include "erp/db/DemoData_p.h"
 #include "erp/db/Passwords.h"
+#include "platform/os/StrUtils.h"
 
 #include <tuple>
 
@@ -89,14 +90,6 @@ const TUserRow Users[] = {
     {"PROD01", "生产主管", "13800000003", "prod@example.com", "W04", "MFG", "N", "WC", "YNNNYNNNYN"},
 };
 
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 TValues Texts(std::initializer_list<const char*> texts)
 {
     TValues values;
@@ -127,7 +120,7 @@ std::vector<TValues> PasswordRows(std::uint64_t seed)
             for (std::size_t j = 0; j < 8; ++j)
                 salt[i + j] = static_cast<unsigned char>(bits >> (8 * j));
         }
-        rows.push_back({SqlText(user.Code), SqlText(HashPasswordWithSalt(LowerAscii(user.Code), salt))});
+        rows.push_back({SqlText(user.Code), SqlText(HashPasswordWithSalt(LowerCase(user.Code), salt))});
     }
     return rows;
 }
@@ -187,7 +180,7 @@ const std::vector<TDemoUser>& DemoUsersList()
     static const std::vector<TDemoUser> users = [] {
         std::vector<TDemoUser> list;
         for (const TUserRow& user : Users)
-            list.push_back({user.Code, user.Name, LowerAscii(user.Code)});
+            list.push_back({user.Code, user.Name, LowerCase(user.Code)});
         return list;
     }();
     return users;

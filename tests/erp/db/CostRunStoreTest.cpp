@@ -176,6 +176,20 @@ TEST_F(CostRunStoreTest, FailuresWriteNothing)
     EXPECT_EQ(Run().RowsWritten, 4);
 }
 
+TEST_F(CostRunStoreTest, StoredOpeningOfAVanishedWorkOrderIsRefused)
+{
+    Run();
+    const std::string before = CostDigest();
+    Execute("DELETE FROM MOCTA WHERE TA002 = 'B'");
+    try {
+        Run("202502");
+        FAIL() << "ran on an opening nobody owns";
+    } catch (const ECostRunError& error) {
+        EXPECT_EQ(std::string(error.what()), "The opening WIP names the unknown work order MO01-B");
+    }
+    EXPECT_EQ(CostDigest(), before);
+}
+
 TEST_F(CostRunStoreTest, OptionsAreChecked)
 {
     EXPECT_THROW(RunMonthlyCost(*connection_, {"C1", "2025", "", ""}), ECostRunError);

@@ -270,6 +270,8 @@ TEST(CostRunErrors, InconsistentInputIsRefused)
         run.RunMonth("202501", {}, {});
     },
             "The cost month 202501 does not follow 202502");
+    refuses("opening of an unknown work order", [](TCostRun& run) { run.SetOpening({"MO01", "2"}, {1, 0, 0, 0}); },
+            "The opening WIP names the unknown work order MO01-2");
     EXPECT_THROW(TCostRun(orders, Centres, 100'000'001), ECostRunError);
     EXPECT_THROW(TCostRun(orders, Centres, -1), ECostRunError);
     EXPECT_THROW(TCostRun({Order("1", 1), Order("1", 2)}, Centres, Percent50), ECostRunError);

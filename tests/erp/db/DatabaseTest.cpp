@@ -75,6 +75,12 @@ TEST_F(DatabaseTest, MissingDatabasesAreClearErrorsAndStayMissing)
     }
 }
 
+TEST_F(DatabaseTest, AFolderMustBeGiven)
+{
+    EXPECT_THROW(TConnection::OpenFolder("", TOpenMode::Create), EDatabaseError);
+    EXPECT_THROW(TConnection::OpenFolder("", TOpenMode::ReadOnly), EDatabaseError);
+}
+
 TEST_F(DatabaseTest, ReadOnlyConnectionWritesNothing)
 {
     Open()->Execute("INSERT INTO ADMMC (MC001, MC003) VALUES (?, ?)", {SqlText("DEMO"), SqlText("DEMO")});

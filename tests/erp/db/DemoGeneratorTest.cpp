@@ -314,6 +314,21 @@ TEST(DemoCommand, PrintsBothEnginesScriptsAndTheDemoPasswords)
     for (const TDemoUser& user : DemoUsers())
         EXPECT_TRUE(std::regex_search(text, std::regex(user.Code + " +" + user.Password + " "))) << text;
 
+    // Without --folder the databases go to the current folder.
+    QTemporaryDir current;
+    QProcess generate;
+    generate.setWorkingDirectory(current.path());
+    generate.start(program, {"--months", "1", "--orders-per-month", "4"});
+    ASSERT_TRUE(generate.waitForFinished(60000));
+    EXPECT_EQ(generate.exitCode(), 0) << generate.readAllStandardError().toStdString();
+    EXPECT_NE(generate.readAllStandardOutput().toStdString().find("MOCTA               4"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(current.path().toStdString() + "/KVSYS.sqlite"));
+    EXPECT_TRUE(std::filesystem::exists(current.path().toStdString() + "/DEMO.sqlite"));
+    generate.start(program, {"--months", "1", "--orders-per-month", "4"});
+    ASSERT_TRUE(generate.waitForFinished(60000));
+    EXPECT_EQ(generate.exitCode(), 1) << "existing databases stop the command";
+    EXPECT_NE(generate.readAllStandardError().toStdString().find("already exists"), std::string::npos);
+
     QProcess wrong;
     wrong.start(program, {"--months", "x"});
     ASSERT_TRUE(wrong.waitForFinished(30000));
