@@ -16,6 +16,16 @@
 //
 // Numbers: N2 and N6 values are bound as exact decimal texts (SqlAmount, SqlRate) and read
 // back exactly (AmountOf, RateOf), whatever form the engine returns them in (see Decimal.h).
+// SQLite keeps them as binary floating point, so where a total must be exact, add up the rows'
+// AmountOf values in the program rather than with SQL's SUM.
+//
+// Typical use:
+//     auto connection = TConnection::OpenFolder(folder);           // KVSYS.sqlite
+//     connection->UseCompany(CompanyDbNameOf(*connection, "DEMO")); // DEMO.sqlite
+//     for (const TValues& row : connection->Select("SELECT MB002, MB010 FROM INVMB WHERE MB001 = ?",
+//                                                  {SqlText(code)}))
+//         name = TextOf(row[0]);
+//     connection->RunInTransaction([&] { ...statements that succeed or fail together... });
 #include "erp/db/Decimal.h"
 #include "erp/db/Schema.h"
 #include "platform/os/Exception.h"

@@ -14,11 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 
 namespace kv::erpdb {
 namespace {
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // The default demo, generated once for the whole suite.
 class DemoGeneratorTest : public ::testing::Test {
@@ -59,6 +66,9 @@ TEST_F(DemoGeneratorTest, SameSeedSameBytesOtherSeedOtherRows)
     GenerateDemo(again.path().toStdString(), TDemoOptions(), false);
     const auto first = kvtest::DatabaseDigests(*OpenDemo());
     EXPECT_EQ(kvtest::DatabaseDigests(*OpenDemo(again.path().toStdString())), first);
+    for (const char* file : {"/KVSYS.sqlite", "/DEMO.sqlite"})
+        EXPECT_TRUE(FileBytes(Folder() + file) == FileBytes(again.path().toStdString() + file))
+            << file << " differs byte for byte";
 
     QTemporaryDir other;
     TDemoOptions options;
