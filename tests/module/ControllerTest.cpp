@@ -190,6 +190,16 @@ TEST_F(ModuleHost, ExecuteWithoutAFormClassRaisesAndLeavesNoForm)
     EXPECT_TRUE(Events.empty());
 }
 
+TEST_F(ModuleHost, Event320ComesOnlyFromDoHostEvent)
+{
+    kv::TDLLBaseController* controller = NewController();
+    controller->Reserved();
+    EXPECT_TRUE(Events.empty());
+    controller->DoHostEvent();
+    ASSERT_EQ(Codes(), (std::vector<std::int32_t>{kv::evHostEvent}));
+    EXPECT_EQ(Events[0].Sender, controller);
+}
+
 TEST_F(ModuleHost, DestroyingAControllerWithoutAFormRaisesNothing)
 {
     DestroyController(NewController());
