@@ -1,6 +1,7 @@
 #include "erp/reportserver/Arguments.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace kv::reportserver {
 

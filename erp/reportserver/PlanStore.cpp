@@ -40,8 +40,10 @@ void CheckKey(const TPlanKey& key)
 
 void CheckDate8(const std::string& text)
 {
-    const bool digits = text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!digits || !IsValidDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2))))
+    const bool digits =
+        text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits
+        || !IsValidDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)), std::stoi(text.substr(6, 2))))
         throw EReportServerError("The plan's date \"" + text + "\" is not a valid YYYYMMDD date");
 }
 

@@ -171,7 +171,8 @@ Variant TReportCounter::insertConTable(std::vector<Variant>& args)
     return answeredWithReason([&] {
         const std::vector<Variant> parts = RequireElements(args[0], {0, 6}, "The plan");
         TPlan plan;
-        plan.Key = {RequireText(parts[0], "The plan, element 0 (name)"), RequireText(parts[1], "The plan, element 1 (user)"),
+        plan.Key = {RequireText(parts[0], "The plan, element 0 (name)"),
+                    RequireText(parts[1], "The plan, element 1 (user)"),
                     RequireText(parts[3], "The plan, element 3 (program)")};
         plan.CreateDate = RequireText(parts[2], "The plan, element 2 (date)");
         plan.Structure = RequireText(parts[4], "The plan, element 4 (structure)");

@@ -20,9 +20,9 @@ namespace {
 const char* const ArrayKind = "Array";
 
 // The kinds a text holds besides arrays.
-const VarType ScalarKinds[] = {varEmpty, varNull,     varSmallint, varInteger, varSingle, varDouble,
-                               varCurrency, varDate,  varOleStr,   varError,   varBoolean, varShortInt,
-                               varByte,  varWord,     varLongWord, varInt64,   varString};
+const VarType ScalarKinds[] = {varEmpty,   varNull,    varBoolean, varShortInt, varByte,   varSmallint,
+                               varWord,    varInteger, varLongWord, varInt64,   varError,  varSingle,
+                               varDouble,  varCurrency, varDate,    varString,  varOleStr};
 
 struct TIntegerRange {
     std::int64_t Low;
@@ -38,7 +38,9 @@ bool IntegerRangeOf(VarType kind, TIntegerRange& range)
     case varSmallint: range = {-32768, 32767}; return true;
     case varWord: range = {0, 65535}; return true;
     case varInteger:
-    case varError: range = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}; return true;
+    case varError:
+        range = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+        return true;
     case varLongWord: range = {0, std::numeric_limits<std::uint32_t>::max()}; return true;
     default: return false;
     }
@@ -63,8 +65,8 @@ std::vector<VarArrayBound> BoundsOf(const Variant& array)
     return bounds;
 }
 
-// Calls visit(i, j) for every element, the first index running fastest; j is the low bound of
-// a missing second dimension.
+// Calls visit(i, j) for every element, the first index running fastest; j is 0 throughout for
+// an array of one dimension.
 template <class F>
 void ForEachIndex(const std::vector<VarArrayBound>& bounds, F visit)
 {
@@ -183,11 +185,6 @@ QJsonArray Encode(const Variant& value, const std::string& path, int depth)
 [[noreturn]] void Malformed(const std::string& what, const std::string& path)
 {
     throw EVariantTextError("The stored value is malformed: " + what + Where(path));
-}
-
-std::string KindText(const QJsonValue& value)
-{
-    return value.toString().toStdString();
 }
 
 template <class T>
@@ -353,7 +350,7 @@ Variant Decode(const QJsonValue& value, const std::string& path, int depth)
     const QJsonArray parts = value.toArray();
     if (!value.isArray() || parts.isEmpty() || !parts.at(0).isString())
         Malformed("a value wants an array that starts with its kind", path);
-    const std::string kind = KindText(parts.at(0));
+    const std::string kind = parts.at(0).toString().toStdString();
     if (kind == ArrayKind)
         return DecodeArray(parts, path, depth);
     for (const VarType scalar : ScalarKinds)
