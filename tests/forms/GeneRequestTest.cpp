@@ -213,7 +213,9 @@ TEST_F(GeneTest, AnAnswerWithoutTheRightsElementsRaisesAndCallsNothingAfter)
 {
     NewForm();
     EXPECT_THROW(form->ReadUserRights(VarArrayOf({Variant("Y"), Variant("G01,Y,N,YY,W04,")})), EVariantError);
+    EXPECT_THROW(form->ReadUserRights(Variant("Y")), EVariantError);
     EXPECT_EQ(form->RightsRead, 0);
+    EXPECT_EQ(form->RightsText, "") << "nothing is kept from an answer that cannot be read";
 }
 
 // ---- The condition count ----
