@@ -59,24 +59,6 @@ const bool heapKept = [] {
     return true;
 }();
 
-// The control and its form are made and freed outside the timing: only the filling counts,
-// and the deferred work it leaves in the event queue.
-template <typename Fill, typename Make, typename Drop>
-void Measure(benchmark::State& state, Make make, Fill fill, Drop drop)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto subject = make();
-        state.ResumeTiming();
-        fill(*subject);
-        QCoreApplication::sendPostedEvents();
-        state.PauseTiming();
-        drop(subject);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
 // The list's own lines: each text copied in.
 void StringListAdd(benchmark::State& state)
 {
@@ -148,7 +130,7 @@ void StringListAddSorted_Bare(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// A shown form holding one control of class T, and the form's destruction.
+// A shown form holding one control of class T.
 template <typename T>
 struct OnForm {
     TForm* Form = Create<TForm>(nullptr);
@@ -164,71 +146,92 @@ struct OnForm {
         QCoreApplication::processEvents();
     }
     ~OnForm() { Form->Free(); }
+    QWidget* Window() const { return Form->Peer(); }
 };
 
-struct BareForm {
-    std::unique_ptr<QWidget> Window = std::make_unique<QWidget>();
+// A shown plain window holding one widget of class W.
+template <typename W>
+struct OnWindow {
+    std::unique_ptr<QWidget> Top = std::make_unique<QWidget>();
+    W* Control = new W(Top.get());
 
-    BareForm()
+    OnWindow()
     {
-        Window->setGeometry(0, 0, 640, 480);
-        Window->show();
+        Top->setGeometry(0, 0, 640, 480);
+        Control->setGeometry(8, 8, 300, 400);
+        Top->show();
         QCoreApplication::processEvents();
     }
+    QWidget* Window() const { return Top.get(); }
 };
+
+// The window is made and freed outside the timing. The filling counts, and what it takes
+// until the user sees the result: the work left in the event queue done and the window painted.
+template <typename Make, typename Fill>
+void MeasureFill(benchmark::State& state, Make make, Fill fill)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto subject = make();
+        state.ResumeTiming();
+        fill(*subject);
+        QCoreApplication::sendPostedEvents();
+        subject->Window()->repaint();
+        state.PauseTiming();
+        subject.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 
 template <typename T>
 void FillItems(benchmark::State& state)
 {
     const auto texts = ItemTexts(static_cast<int>(state.range(0)));
-    Measure(
+    MeasureFill(
         state, [] { return std::make_unique<OnForm<T>>(); },
         [&](OnForm<T>& on) {
             TStrings* items = on.Control->Items();
             for (const std::string& text : texts)
                 items->Add(text);
-        },
-        [](auto& on) { on.reset(); });
+        });
 }
 
 void ComboBoxItemsAdd(benchmark::State& state) { FillItems<TComboBox>(state); }
 void ListBoxItemsAdd(benchmark::State& state) { FillItems<TListBox>(state); }
 
-template <typename Widget, typename Add>
-void FillBareItems(benchmark::State& state, Add add)
-{
-    const auto texts = QtTexts(ItemTexts(static_cast<int>(state.range(0))));
-    struct Bare : BareForm {
-        Widget* Control = new Widget(Window.get());
-        Bare()
-        {
-            Control->setGeometry(8, 8, 300, 400);
-            Control->show();
-        }
-    };
-    Measure(
-        state, [] { return std::make_unique<Bare>(); },
-        [&](Bare& bare) {
-            for (const QString& text : texts)
-                add(*bare.Control, text);
-        },
-        [](auto& bare) { bare.reset(); });
-}
-
+// Editable, as the combo box's default style is.
 void ComboBoxItemsAdd_Bare(benchmark::State& state)
 {
-    FillBareItems<QComboBox>(state, [](QComboBox& combo, const QString& text) { combo.addItem(text); });
+    const auto texts = QtTexts(ItemTexts(static_cast<int>(state.range(0))));
+    MeasureFill(
+        state,
+        [] {
+            auto on = std::make_unique<OnWindow<QComboBox>>();
+            on->Control->setEditable(true);
+            return on;
+        },
+        [&](OnWindow<QComboBox>& on) {
+            for (const QString& text : texts)
+                on.Control->addItem(text);
+        });
 }
 
 void ListBoxItemsAdd_Bare(benchmark::State& state)
 {
-    FillBareItems<QListWidget>(state, [](QListWidget& list, const QString& text) { list.addItem(text); });
+    const auto texts = QtTexts(ItemTexts(static_cast<int>(state.range(0))));
+    MeasureFill(
+        state, [] { return std::make_unique<OnWindow<QListWidget>>(); },
+        [&](OnWindow<QListWidget>& on) {
+            for (const QString& text : texts)
+                on.Control->addItem(text);
+        });
 }
 
 void RadioGroupItemsAdd(benchmark::State& state)
 {
     const auto texts = ItemTexts(static_cast<int>(state.range(0)));
-    Measure(
+    MeasureFill(
         state,
         [] {
             auto on = std::make_unique<OnForm<TKvRadioGroup>>();
@@ -239,42 +242,30 @@ void RadioGroupItemsAdd(benchmark::State& state)
             TStrings* items = on.Control->Items();
             for (const std::string& text : texts)
                 items->Add(text);
-        },
-        [](auto& on) { on.reset(); });
+        });
 }
 
 // One radio button per item in a group box, placed in four columns once they are all there.
 void RadioGroupItemsAdd_Bare(benchmark::State& state)
 {
     const auto texts = QtTexts(ItemTexts(static_cast<int>(state.range(0))));
-    struct Bare : BareForm {
-        QGroupBox* Group = new QGroupBox(Window.get());
-        std::vector<QRadioButton*> Buttons;
-        Bare()
-        {
-            Group->setGeometry(8, 8, 300, 400);
-            Group->show();
-        }
-    };
-    Measure(
-        state, [] { return std::make_unique<Bare>(); },
-        [&](Bare& bare) {
-            for (const QString& text : texts) {
-                auto* button = new QRadioButton(text, bare.Group);
-                bare.Buttons.push_back(button);
-            }
+    MeasureFill(
+        state, [] { return std::make_unique<OnWindow<QGroupBox>>(); },
+        [&](OnWindow<QGroupBox>& on) {
+            std::vector<QRadioButton*> buttons;
+            for (const QString& text : texts)
+                buttons.push_back(new QRadioButton(text, on.Control));
             const int columns = 4;
-            const int count = static_cast<int>(bare.Buttons.size());
+            const int count = static_cast<int>(buttons.size());
             const int perColumn = (count + columns - 1) / columns;
-            const int width = (bare.Group->width() - 10) / columns;
-            const int height = (bare.Group->height() - 20) / perColumn;
+            const int width = (on.Control->width() - 10) / columns;
+            const int height = (on.Control->height() - 20) / perColumn;
             for (int i = 0; i < count; ++i) {
-                bare.Buttons[static_cast<size_t>(i)]->setGeometry((i / perColumn) * width + 8,
-                                                                  (i % perColumn) * height + 16, width, height);
-                bare.Buttons[static_cast<size_t>(i)]->show();
+                QRadioButton* button = buttons[static_cast<size_t>(i)];
+                button->setGeometry((i / perColumn) * width + 8, (i % perColumn) * height + 16, width, height);
+                button->show();
             }
-        },
-        [](auto& bare) { bare.reset(); });
+        });
 }
 
 } // namespace
