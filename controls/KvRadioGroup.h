@@ -5,6 +5,11 @@
 // Events: a user's click on a button, and ItemIndex set in code to another button, fire
 // OnClick of the group; nothing fires while the group updates its buttons (Items changed) or
 // is read from a form description.
+//
+// A change of the items makes or frees buttons and sets the captions of the lines it moved at
+// once, but arranges the buttons later, as Qt's layouts do: when the event loop next runs or
+// when Buttons is called, whichever comes first. Filling the items line by line so costs one
+// arrangement instead of one per line.
 #include "controls/KvRadioButton.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Strings.h"
@@ -61,7 +66,7 @@ public:
     void SetColumns(int value);
 
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
-    /// The button of item index.
+    /// The button of item index, arranged.
     TKvGroupButton* Buttons(int index) const;
 
 protected:
@@ -72,10 +77,13 @@ protected:
 
 private:
     friend class TKvGroupButton;
-    void ItemsChanged();
-    void UpdateButtons();
+    void ItemsChanged(const TItemsChange& change);
+    void UpdateButtons(const TItemsChange& change = {});
     void SetButtonCount(int count);
-    void ArrangeButtons();
+    /// Arranges the buttons when the event loop next runs, unless something asks first.
+    void ArrangeButtonsLater();
+    void ArrangePendingButtons() const;
+    void ArrangeButtons() const;
     void ButtonClicked(TKvGroupButton* button);
     /// Takes a button going away out of the list; ItemIndex keeps pointing at the same button
     /// (-1 when it was this one).
@@ -84,11 +92,12 @@ private:
     void ButtonKeyDown(uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
     bool Reading() const;
 
-    std::unique_ptr<TStringList> items_;
+    std::unique_ptr<TItemStrings> items_;
     std::vector<TKvGroupButton*> buttons_;
     int itemIndex_ = -1;
     int columns_ = 1;
     bool updating_ = false;
+    mutable bool arrangementPending_ = false;
 };
 
 } // namespace kv

@@ -283,11 +283,15 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 
 void TComponent::NotifyAll(TComponent* component, TOperation operation)
 {
-    // A handler may free components; walk a copy and skip those gone meanwhile.
+    // A handler may free components; walk a copy and skip those gone meanwhile. Each is looked
+    // up only when the list no longer holds it where it did, so a walk without frees stays linear.
     const std::vector<TComponent*> snapshot = components_;
-    for (TComponent* owned : snapshot)
-        if (std::find(components_.begin(), components_.end(), owned) != components_.end())
+    for (std::size_t i = 0; i < snapshot.size(); ++i) {
+        TComponent* owned = snapshot[i];
+        const bool inPlace = i < components_.size() && components_[i] == owned;
+        if (inPlace || std::find(components_.begin(), components_.end(), owned) != components_.end())
             owned->Notification(component, operation);
+    }
 }
 
 void TComponent::BeforeDestruction()

@@ -87,19 +87,6 @@ QStringList itemTexts(const TStrings& items)
     return texts;
 }
 
-// Whether a peer holding peerCount items mirrors the items as they were before the change, so
-// that making the change alone brings it up to date.
-bool PeerHoldsItemsBefore(int peerCount, const TItemsChange& change, int count)
-{
-    switch (change.What) {
-    case TItemsChange::Inserted: return peerCount == count - 1;
-    case TItemsChange::Deleted: return peerCount == count + 1;
-    case TItemsChange::Replaced: return peerCount == count;
-    case TItemsChange::Reset: break;
-    }
-    return false;
-}
-
 // An owner-drawn item without a draw handler: the background, then the item's text.
 void drawItemText(TCanvas& canvas, const TStrings& items, int index, const TRect& rect)
 {
@@ -683,6 +670,17 @@ void TMemo::ApplyOptionsToPeer()
 
 // ---- TItemStrings ---------------------------------------------------------------------------
 
+bool TItemsChange::Follows(int mirrored, int count) const
+{
+    switch (What) {
+    case Inserted: return mirrored == count - 1;
+    case Deleted: return mirrored == count + 1;
+    case Replaced: return mirrored == count;
+    case Reset: break;
+    }
+    return false;
+}
+
 void TItemStrings::CheckIndex(int index) const
 {
     if (index < 0 || index >= static_cast<int>(items_.size()))
@@ -954,7 +952,7 @@ void TCustomComboBox::PushItemsToPeer(const TItemsChange& change)
     PeerUpdate update(*this);
     auto* combo = PeerAs<QComboBox>();
     const int index = change.Index;
-    if (!PeerHoldsItemsBefore(combo->count(), change, items_->Count())) {
+    if (!change.Follows(combo->count(), items_->Count())) {
         combo->clear();
         combo->addItems(itemTexts(*items_));
     } else if (change.What == TItemsChange::Inserted) {
@@ -1128,7 +1126,7 @@ void TCustomListBox::PushItemsToPeer(const TItemsChange& change)
     PeerUpdate update(*this);
     auto* list = PeerAs<QListWidget>();
     const int index = change.Index;
-    if (!PeerHoldsItemsBefore(list->count(), change, items_->Count())) {
+    if (!change.Follows(list->count(), items_->Count())) {
         list->clear();
         list->addItems(itemTexts(*items_));
         PushSelectionToPeer();

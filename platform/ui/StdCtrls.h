@@ -287,6 +287,11 @@ struct TItemsChange {
     enum Kind { Inserted, Deleted, Replaced, Reset };
     Kind What = Reset;
     int Index = -1;
+
+    /// Whether a mirror of the items holding mirrored entries follows by making this change
+    /// alone: it held as many as the items did before the change (count is the number after).
+    /// Never for a Reset.
+    bool Follows(int mirrored, int count) const;
 };
 
 /// The items of a combo box or list box, kept by the model and mirrored on the peer.
