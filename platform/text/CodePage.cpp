@@ -129,7 +129,7 @@ public:
             iconv_close(cd);
     }
 
-    /// A descriptor in its initial state.
+    /// The descriptor, opened on first use, in whatever state its last use left it.
     iconv_t Get(int codePage, Direction direction)
     {
         const auto key = std::make_pair(codePage, direction);
@@ -143,7 +143,6 @@ public:
                                     " is not available on this system (" + name + ")");
             found = descriptors_.emplace(key, cd).first;
         }
-        iconv(found->second, nullptr, nullptr, nullptr, nullptr);
         return found->second;
     }
 
@@ -151,10 +150,18 @@ private:
     std::map<std::pair<int, Direction>, iconv_t> descriptors_;
 };
 
-iconv_t Descriptor(int codePage, Direction direction)
+iconv_t CachedDescriptor(int codePage, Direction direction)
 {
     thread_local IconvCache cache;
     return cache.Get(codePage, direction);
+}
+
+/// The thread's descriptor in its initial state.
+iconv_t Descriptor(int codePage, Direction direction)
+{
+    iconv_t cd = CachedDescriptor(codePage, direction);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return cd;
 }
 
 /// Converts through iconv. On a sequence the target cannot take, `skip` tells how many input
@@ -200,6 +207,58 @@ bool Convert(iconv_t cd, std::string_view input, bool strict, SkipLength skip, s
     buffer.resize(buffer.size() - outLeft);
     out = std::move(buffer);
     return true;
+}
+
+/// The number of bytes iconv writes for valid UTF-8 text, each character the code page lacks
+/// counted as its "?". Written to a buffer on the stack and only counted. None of the code
+/// pages has shift states, so a conversion leaves nothing pending: the count needs neither a
+/// reset before nor a flush after.
+std::size_t CountConverted(iconv_t cd, std::string_view text)
+{
+    char buffer[256];
+    std::size_t count = 0;
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        count += sizeof buffer - outLeft;
+        if (result != static_cast<std::size_t>(-1) || errno == E2BIG)
+            continue;
+        // EILSEQ: valid text fails only on a whole character the code page lacks.
+        const std::size_t length = std::min(ReadUtf8(std::string_view(in, inLeft), 0).length, inLeft);
+        in += length;
+        inLeft -= length;
+        ++count;
+    }
+    return count;
+}
+
+/// The length of the first malformed sequence in text, 0 when it is all valid; `valid` is the
+/// length of the valid part before it.
+std::size_t FindMalformed(std::string_view text, std::size_t& valid)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        const Utf8Char c = ReadUtf8(text, at);
+        if (!c.valid) {
+            valid = at;
+            return c.length;
+        }
+        at += c.length;
+    }
+    valid = text.size();
+    return 0;
+}
+
+bool IsAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool Encode(std::string_view utf8, int codePage, bool strict, std::string& bytes)
@@ -276,9 +335,26 @@ bool TryDecodeFromCodePage(std::string_view bytes, int codePage, std::string& ut
     return Decode(bytes, codePage, true, utf8);
 }
 
+// Counts what EncodeToCodePage would write without making it: every supported code page writes
+// an ASCII character as one byte, and each malformed sequence reads as U+FFFD.
 std::size_t CodePageByteLength(std::string_view utf8, int codePage)
 {
-    return EncodeToCodePage(utf8, codePage).size();
+    RequireSupported(codePage);
+    if (IsAscii(utf8))
+        return utf8.size();
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    iconv_t cd = codePage == Utf8CodePage ? nullptr : CachedDescriptor(codePage, Direction::FromUtf8);
+    const auto count = [cd](std::string_view valid) { return cd ? CountConverted(cd, valid) : valid.size(); };
+    std::size_t length = 0;
+    while (!utf8.empty()) {
+        std::size_t valid = 0;
+        const std::size_t malformed = FindMalformed(utf8, valid);
+        length += count(utf8.substr(0, valid));
+        if (malformed > 0)
+            length += count(replacement);
+        utf8.remove_prefix(valid + malformed);
+    }
+    return length;
 }
 
 std::string RoundTripThroughCodePage(std::string_view utf8, int codePage)
