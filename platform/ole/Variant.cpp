@@ -112,7 +112,8 @@ std::string currencyToText(Currency value)
     // Unsigned magnitude, so that the smallest amount does not overflow.
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.Scaled)
                                              : static_cast<std::uint64_t>(value.Scaled);
-    std::string text = (negative ? "-" : "") + std::to_string(magnitude / kCurrencyScale);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / kCurrencyScale);
     std::uint64_t fraction = magnitude % kCurrencyScale;
     if (fraction != 0) {
         std::string decimals = std::to_string(fraction + kCurrencyScale).substr(1);
@@ -375,6 +376,13 @@ std::string Variant::AsString() const
     }
 }
 
+const std::string& Variant::StringRef() const
+{
+    if (type_ != varString)
+        throwCastError(type_, varString);
+    return std::get<std::string>(payload_);
+}
+
 std::u16string Variant::AsWideString() const
 {
     if (type_ == varOleStr)
@@ -578,7 +586,7 @@ bool operator==(const Variant& a, const Variant& b)
 std::string VarTypeName(VarType type)
 {
     if (type & varArray)
-        return "Array " + VarTypeName(VarType(type & varTypeMask));
+        return std::string("Array ").append(VarTypeName(VarType(type & varTypeMask)));
     switch (type) {
     case varEmpty: return "Empty";
     case varNull: return "Null";
