@@ -6,6 +6,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QString>
+#include <QtCore/QTemporaryDir>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -33,9 +34,18 @@ std::string Beside(const char* name)
     return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name)).toStdString();
 }
 
+// Without a runtime folder every program started would warn about it on the terminal.
+void ProvideRuntimeFolder()
+{
+    static const QTemporaryDir folder;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        qputenv("XDG_RUNTIME_DIR", folder.path().toLocal8Bit());
+}
+
 void MeasureStart(benchmark::State& state, const char* program)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    ProvideRuntimeFolder();
     const std::string path = Beside(program);
     for (auto _ : state) {
         if (!RunToEnd(path)) {

@@ -78,7 +78,7 @@ protected:
 private:
     friend class TKvGroupButton;
     void ItemsChanged(const TItemsChange& change);
-    void UpdateButtons(const TItemsChange& change = {});
+    void UpdateButtons(const TItemsChange& change);
     void SetButtonCount(int count);
     /// Arranges the buttons when the event loop next runs, unless something asks first.
     void ArrangeButtonsLater();

@@ -294,7 +294,8 @@ struct TItemsChange {
     bool Follows(int mirrored, int count) const;
 };
 
-/// The items of a combo box or list box, kept by the model and mirrored on the peer.
+/// The items of a control that mirrors them (a combo or list box on its peer, a radio group in
+/// its buttons), kept by the model.
 class TItemStrings : public TStrings {
     Q_OBJECT
 public:
