@@ -87,6 +87,8 @@ TEST(VariantKinds, TypeNamesFollowThePlatform)
     EXPECT_EQ(VarTypeName(varString), "String");
     EXPECT_EQ(VarTypeName(varLongWord), "LongWord");
     EXPECT_EQ(VarTypeName(VarType(varArray | varVariant)), "Array Variant");
+    EXPECT_EQ(VarTypeName(VarType(0x0048)), "$0048");
+    EXPECT_EQ(VarTypeName(VarType(varArray | 0x0048)), "Array $0048");
 }
 
 TEST(VariantKinds, SingleKeepsItsPrecisionOnly)
