@@ -6,10 +6,11 @@
 // OnClick of the group; nothing fires while the group updates its buttons (Items changed) or
 // is read from a form description.
 //
-// A change of the items makes or frees buttons and sets the captions of the lines it moved at
-// once, but arranges the buttons later, as Qt's layouts do: when the event loop next runs or
-// when Buttons is called, whichever comes first. Filling the items line by line so costs one
-// arrangement instead of one per line.
+// A change of the items makes or frees buttons, sets the captions of the lines it moved and
+// checks ItemIndex's button at once. Unlike the platform's radio group it arranges the buttons
+// later, as Qt's layouts do: when the event loop next runs or when Buttons is called, whichever
+// comes first; so filling the items line by line costs one arrangement instead of one per line,
+// and a button's caption set directly stays until a change of the items moves its line.
 #include "controls/KvRadioButton.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Strings.h"
