@@ -22,6 +22,7 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace kv;
@@ -130,6 +131,10 @@ void StringListAddSorted_Bare(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The size a control is given: 300 wide, as high as a combo box or as a list.
+template <typename T>
+constexpr int HeightOf = std::is_base_of_v<TCustomComboBox, T> || std::is_base_of_v<QComboBox, T> ? 21 : 400;
+
 // A shown form holding one control of class T.
 template <typename T>
 struct OnForm {
@@ -141,7 +146,7 @@ struct OnForm {
         Form->SetBounds(0, 0, 640, 480);
         Control = new T(Form);
         Control->SetParent(Form);
-        Control->SetBounds(8, 8, 300, 400);
+        Control->SetBounds(8, 8, 300, HeightOf<T>);
         Form->Show();
         QCoreApplication::processEvents();
     }
@@ -158,7 +163,7 @@ struct OnWindow {
     OnWindow()
     {
         Top->setGeometry(0, 0, 640, 480);
-        Control->setGeometry(8, 8, 300, 400);
+        Control->setGeometry(8, 8, 300, HeightOf<W>);
         Top->show();
         QCoreApplication::processEvents();
     }
