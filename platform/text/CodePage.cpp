@@ -133,6 +133,8 @@ public:
     iconv_t Get(int codePage, Direction direction)
     {
         const auto key = std::make_pair(codePage, direction);
+        if (last_ != descriptors_.end() && last_->first == key)
+            return last_->second;
         auto found = descriptors_.find(key);
         if (found == descriptors_.end()) {
             const char* name = IconvName(codePage);
@@ -143,11 +145,15 @@ public:
                                     " is not available on this system (" + name + ")");
             found = descriptors_.emplace(key, cd).first;
         }
+        last_ = found;
         return found->second;
     }
 
 private:
-    std::map<std::pair<int, Direction>, iconv_t> descriptors_;
+    using Descriptors = std::map<std::pair<int, Direction>, iconv_t>;
+    Descriptors descriptors_;
+    // Runs of conversions mostly use one descriptor: the last one found.
+    Descriptors::iterator last_ = descriptors_.end();
 };
 
 iconv_t CachedDescriptor(int codePage, Direction direction)
@@ -235,30 +241,29 @@ std::size_t CountConverted(iconv_t cd, std::string_view text)
     return count;
 }
 
-/// The length of the first malformed sequence in text, 0 when it is all valid; `valid` is the
-/// length of the valid part before it.
-std::size_t FindMalformed(std::string_view text, std::size_t& valid)
+/// Where the first malformed sequence of a text lies: the length of the valid part before it,
+/// its own length (0 when the text is valid to its end), and whether the valid part is ASCII.
+struct MalformedSpot {
+    std::size_t ValidLength;
+    std::size_t Length;
+    bool AsciiBefore;
+};
+
+MalformedSpot FindMalformed(std::string_view text)
 {
+    bool ascii = true;
     for (std::size_t at = 0; at < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[at]);
-        if (lead < 0x80) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
             ++at;
             continue;
         }
         const Utf8Char c = ReadUtf8(text, at);
-        if (!c.valid) {
-            valid = at;
-            return c.length;
-        }
+        if (!c.valid)
+            return {at, c.length, ascii};
+        ascii = false;
         at += c.length;
     }
-    valid = text.size();
-    return 0;
-}
-
-bool IsAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return {text.size(), 0, ascii};
 }
 
 bool Encode(std::string_view utf8, int codePage, bool strict, std::string& bytes)
@@ -340,19 +345,22 @@ bool TryDecodeFromCodePage(std::string_view bytes, int codePage, std::string& ut
 std::size_t CodePageByteLength(std::string_view utf8, int codePage)
 {
     RequireSupported(codePage);
-    if (IsAscii(utf8))
-        return utf8.size();
+    iconv_t cd = nullptr;
+    const auto count = [&](std::string_view valid) {
+        if (codePage == Utf8CodePage)
+            return valid.size();
+        if (!cd)
+            cd = CachedDescriptor(codePage, Direction::FromUtf8);
+        return CountConverted(cd, valid);
+    };
     constexpr std::string_view replacement = "\xEF\xBF\xBD";
-    iconv_t cd = codePage == Utf8CodePage ? nullptr : CachedDescriptor(codePage, Direction::FromUtf8);
-    const auto count = [cd](std::string_view valid) { return cd ? CountConverted(cd, valid) : valid.size(); };
     std::size_t length = 0;
     while (!utf8.empty()) {
-        std::size_t valid = 0;
-        const std::size_t malformed = FindMalformed(utf8, valid);
-        length += count(utf8.substr(0, valid));
-        if (malformed > 0)
+        const MalformedSpot spot = FindMalformed(utf8);
+        length += spot.AsciiBefore ? spot.ValidLength : count(utf8.substr(0, spot.ValidLength));
+        if (spot.Length > 0)
             length += count(replacement);
-        utf8.remove_prefix(valid + malformed);
+        utf8.remove_prefix(spot.ValidLength + spot.Length);
     }
     return length;
 }
