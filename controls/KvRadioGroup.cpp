@@ -15,6 +15,14 @@ const bool registered = [] {
     return true;
 }();
 
+/// The lines, first to last - 1, whose texts a change that buttons followed may have moved or
+/// replaced.
+void LinesTouched(const TItemsChange& change, int count, int& first, int& last)
+{
+    first = change.What == TItemsChange::Reset ? 0 : change.Index;
+    last = change.What == TItemsChange::Replaced ? change.Index + 1 : count;
+}
+
 } // namespace
 
 // ---- TKvGroupButton ---------------------------------------------------------------------------
@@ -63,14 +71,13 @@ void TKvGroupButton::KeyDown(uint16_t& key, TShiftState shift)
 // ---- TKvRadioGroup ----------------------------------------------------------------------------
 
 TKvRadioGroup::TKvRadioGroup(TComponent* AOwner)
-    : TGroupBox(AOwner), items_(std::make_unique<TStringList>())
+    : TGroupBox(AOwner),
+      items_(std::make_unique<TItemStrings>([this](const TItemsChange& change) { ItemsChanged(change); }))
 {
-    items_->OnChange = TNotifyEvent([this](TObject*) { ItemsChanged(); });
 }
 
 TKvRadioGroup::~TKvRadioGroup()
 {
-    items_->OnChange = nullptr;
     SetButtonCount(0);
 }
 
@@ -78,6 +85,7 @@ TKvGroupButton* TKvRadioGroup::Buttons(int index) const
 {
     if (index < 0 || index >= ButtonCount())
         throw EInvalidOperation("Button index out of bounds (" + std::to_string(index) + ")");
+    ArrangePendingButtons();
     return buttons_[static_cast<size_t>(index)];
 }
 
@@ -117,13 +125,13 @@ void TKvRadioGroup::SetColumns(int value)
     Invalidate();
 }
 
-void TKvRadioGroup::ItemsChanged()
+void TKvRadioGroup::ItemsChanged(const TItemsChange& change)
 {
     if (Reading())
         return;
     if (itemIndex_ >= items_->Count())
         itemIndex_ = items_->Count() - 1;
-    UpdateButtons();
+    UpdateButtons(change);
 }
 
 void TKvRadioGroup::SetButtonCount(int count)
@@ -134,22 +142,42 @@ void TKvRadioGroup::SetButtonCount(int count)
         delete buttons_.back(); // the button's destructor takes it out of the list
 }
 
-void TKvRadioGroup::UpdateButtons()
+void TKvRadioGroup::UpdateButtons(const TItemsChange& change)
 {
+    const bool followed = change.Follows(ButtonCount(), items_->Count());
     SetButtonCount(items_->Count());
-    for (int i = 0; i < ButtonCount(); ++i)
+    int first = 0;
+    int last = ButtonCount();
+    if (followed)
+        LinesTouched(change, ButtonCount(), first, last);
+    for (int i = first; i < last; ++i)
         buttons_[static_cast<size_t>(i)]->SetText(items_->Get(i));
     if (itemIndex_ >= 0) {
         updating_ = true;
         buttons_[static_cast<size_t>(itemIndex_)]->SetChecked(true);
         updating_ = false;
     }
-    ArrangeButtons();
+    ArrangeButtonsLater();
     Invalidate();
 }
 
-void TKvRadioGroup::ArrangeButtons()
+void TKvRadioGroup::ArrangeButtonsLater()
 {
+    if (arrangementPending_)
+        return;
+    arrangementPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { ArrangePendingButtons(); }, Qt::QueuedConnection);
+}
+
+void TKvRadioGroup::ArrangePendingButtons() const
+{
+    if (arrangementPending_)
+        ArrangeButtons();
+}
+
+void TKvRadioGroup::ArrangeButtons() const
+{
+    arrangementPending_ = false;
     if (Reading() || buttons_.empty())
         return;
     TCanvas measure;
@@ -180,11 +208,12 @@ void TKvRadioGroup::ButtonClicked(TKvGroupButton* button)
 
 void TKvRadioGroup::ButtonFreed(TKvGroupButton* button)
 {
-    const auto found = std::find(buttons_.begin(), buttons_.end(), button);
-    if (found == buttons_.end())
+    // From the back: the group frees its buttons last first.
+    const auto found = std::find(buttons_.rbegin(), buttons_.rend(), button);
+    if (found == buttons_.rend())
         return;
-    const int index = static_cast<int>(found - buttons_.begin());
-    buttons_.erase(found);
+    const int index = static_cast<int>(buttons_.rend() - found) - 1;
+    buttons_.erase(buttons_.begin() + index);
     if (itemIndex_ == index)
         itemIndex_ = -1;
     else if (itemIndex_ > index)
@@ -194,7 +223,7 @@ void TKvRadioGroup::ButtonFreed(TKvGroupButton* button)
 void TKvRadioGroup::Loaded()
 {
     TGroupBox::Loaded();
-    ItemsChanged();
+    ItemsChanged({});
 }
 
 void TKvRadioGroup::BoundsChanged()

@@ -5,6 +5,12 @@
 // Events: a user's click on a button, and ItemIndex set in code to another button, fire
 // OnClick of the group; nothing fires while the group updates its buttons (Items changed) or
 // is read from a form description.
+//
+// A change of the items makes or frees buttons, sets the captions of the lines it moved and
+// checks ItemIndex's button at once. Unlike the platform's radio group it arranges the buttons
+// later, as Qt's layouts do: when the event loop next runs or when Buttons is called, whichever
+// comes first; so filling the items line by line costs one arrangement instead of one per line,
+// and a button's caption set directly stays until a change of the items moves its line.
 #include "controls/KvRadioButton.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/Strings.h"
@@ -61,7 +67,7 @@ public:
     void SetColumns(int value);
 
     int ButtonCount() const { return static_cast<int>(buttons_.size()); }
-    /// The button of item index.
+    /// The button of item index, arranged.
     TKvGroupButton* Buttons(int index) const;
 
 protected:
@@ -72,10 +78,13 @@ protected:
 
 private:
     friend class TKvGroupButton;
-    void ItemsChanged();
-    void UpdateButtons();
+    void ItemsChanged(const TItemsChange& change);
+    void UpdateButtons(const TItemsChange& change);
     void SetButtonCount(int count);
-    void ArrangeButtons();
+    /// Arranges the buttons when the event loop next runs, unless something asks first.
+    void ArrangeButtonsLater();
+    void ArrangePendingButtons() const;
+    void ArrangeButtons() const;
     void ButtonClicked(TKvGroupButton* button);
     /// Takes a button going away out of the list; ItemIndex keeps pointing at the same button
     /// (-1 when it was this one).
@@ -84,11 +93,12 @@ private:
     void ButtonKeyDown(uint16_t& key, TShiftState shift) { KeyDown(key, shift); }
     bool Reading() const;
 
-    std::unique_ptr<TStringList> items_;
+    std::unique_ptr<TItemStrings> items_;
     std::vector<TKvGroupButton*> buttons_;
     int itemIndex_ = -1;
     int columns_ = 1;
     bool updating_ = false;
+    mutable bool arrangementPending_ = false;
 };
 
 } // namespace kv

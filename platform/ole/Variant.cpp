@@ -112,7 +112,8 @@ std::string currencyToText(Currency value)
     // Unsigned magnitude, so that the smallest amount does not overflow.
     const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value.Scaled)
                                              : static_cast<std::uint64_t>(value.Scaled);
-    std::string text = (negative ? "-" : "") + std::to_string(magnitude / kCurrencyScale);
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / kCurrencyScale);
     std::uint64_t fraction = magnitude % kCurrencyScale;
     if (fraction != 0) {
         std::string decimals = std::to_string(fraction + kCurrencyScale).substr(1);
@@ -132,19 +133,27 @@ std::u16string toUtf16(const std::string& text)
     return QString::fromStdString(text).toStdU16String();
 }
 
+[[noreturn]] [[gnu::noinline]] void throwNotAnArray()
+{
+    throw EVariantError("Variant is not an array");
+}
+
 const VarArrayData& arrayOf(const Variant& v)
 {
     const VarArrayData* data = VarArrayAccess::data(v);
     if (!data)
-        throw EVariantError("Variant is not an array");
+        throwNotAnArray();
     return *data;
 }
 
 std::string boundsText(const std::vector<VarArrayBound>& bounds)
 {
     std::string text;
-    for (const VarArrayBound& bound : bounds)
-        text += (text.empty() ? "" : ", ") + std::to_string(bound.Low) + ".." + std::to_string(bound.High);
+    for (const VarArrayBound& bound : bounds) {
+        if (!text.empty())
+            text += ", ";
+        text += std::to_string(bound.Low) + ".." + std::to_string(bound.High);
+    }
     return text;
 }
 
@@ -375,6 +384,13 @@ std::string Variant::AsString() const
     }
 }
 
+const std::string& Variant::StringRef() const
+{
+    if (type_ != varString)
+        throwCastError(type_, varString);
+    return *std::get_if<std::string>(&payload_);
+}
+
 std::u16string Variant::AsWideString() const
 {
     if (type_ == varOleStr)
@@ -534,24 +550,38 @@ std::int32_t Variant::AsError() const
     return static_cast<std::int32_t>(std::get<std::int64_t>(payload_));
 }
 
-const Variant& Variant::element(std::initializer_list<int> indexes) const
+namespace {
+
+// Out of line, so that reading an element stays a few instructions.
+[[noreturn]] [[gnu::noinline]] void throwBadIndexes(const VarArrayData& data, std::initializer_list<int> indexes)
 {
-    const VarArrayData& data = arrayOf(*this);
     if (indexes.size() != data.Bounds.size())
         throw EVariantBadIndexError("Variant array has " + std::to_string(data.Bounds.size())
                                     + " dimension(s) but was indexed with "
                                     + std::to_string(indexes.size()));
+    std::string given;
+    for (int i : indexes) {
+        if (!given.empty())
+            given += ", ";
+        given += std::to_string(i);
+    }
+    throw EVariantBadIndexError("Variant or safe array index out of bounds: (" + given + ") outside ("
+                                + boundsText(data.Bounds) + ")");
+}
+
+} // namespace
+
+const Variant& Variant::element(std::initializer_list<int> indexes) const
+{
+    const VarArrayData& data = arrayOf(*this);
+    if (indexes.size() != data.Bounds.size())
+        throwBadIndexes(data, indexes);
     std::size_t offset = 0;
     std::size_t stride = 1;
-    auto bound = data.Bounds.begin();
+    const VarArrayBound* bound = data.Bounds.data();
     for (int index : indexes) {
-        if (index < bound->Low || index > bound->High) {
-            std::string given;
-            for (int i : indexes)
-                given += (given.empty() ? "" : ", ") + std::to_string(i);
-            throw EVariantBadIndexError("Variant or safe array index out of bounds: (" + given
-                                        + ") outside (" + boundsText(data.Bounds) + ")");
-        }
+        if (index < bound->Low || index > bound->High)
+            throwBadIndexes(data, indexes);
         offset += static_cast<std::size_t>(std::int64_t{index} - bound->Low) * stride;
         stride *= lengthOf(*bound);
         ++bound;
@@ -578,7 +608,7 @@ bool operator==(const Variant& a, const Variant& b)
 std::string VarTypeName(VarType type)
 {
     if (type & varArray)
-        return "Array " + VarTypeName(VarType(type & varTypeMask));
+        return std::string("Array ").append(VarTypeName(VarType(type & varTypeMask)));
     switch (type) {
     case varEmpty: return "Empty";
     case varNull: return "Null";
@@ -599,11 +629,11 @@ std::string VarTypeName(VarType type)
     case varLongWord: return "LongWord";
     case varInt64: return "Int64";
     case varString: return "String";
-    default: return "$" + [type] {
+    default: {
         char buffer[8];
-        std::snprintf(buffer, sizeof buffer, "%04X", unsigned(type));
+        std::snprintf(buffer, sizeof buffer, "$%04X", unsigned(type));
         return std::string(buffer);
-    }();
+    }
     }
 }
 

@@ -166,6 +166,10 @@ public:
     /// "True"/"False", dates in the short date format (and the long time format when there
     /// is a time of day), empty as "". Null, dispatch, error and arrays raise.
     std::string AsString() const;
+    /// The narrow text held, read in place instead of copied: the reference stays valid while
+    /// the variant holds that text. Only for narrow text (varString); any other kind, wide text
+    /// included, raises EVariantTypeCastError. Copying the variant still copies the text.
+    const std::string& StringRef() const;
     /// As AsString, as wide text; a wide string is returned as it is.
     std::u16string AsWideString() const;
     /// Integers; doubles, dates and currency rounded (halves to even); booleans -1 and 0;

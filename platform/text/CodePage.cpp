@@ -129,10 +129,12 @@ public:
             iconv_close(cd);
     }
 
-    /// A descriptor in its initial state.
+    /// The descriptor, opened on first use, in whatever state its last use left it.
     iconv_t Get(int codePage, Direction direction)
     {
         const auto key = std::make_pair(codePage, direction);
+        if (last_ != descriptors_.end() && last_->first == key)
+            return last_->second;
         auto found = descriptors_.find(key);
         if (found == descriptors_.end()) {
             const char* name = IconvName(codePage);
@@ -143,18 +145,29 @@ public:
                                     " is not available on this system (" + name + ")");
             found = descriptors_.emplace(key, cd).first;
         }
-        iconv(found->second, nullptr, nullptr, nullptr, nullptr);
+        last_ = found;
         return found->second;
     }
 
 private:
-    std::map<std::pair<int, Direction>, iconv_t> descriptors_;
+    using Descriptors = std::map<std::pair<int, Direction>, iconv_t>;
+    Descriptors descriptors_;
+    // Runs of conversions mostly use one descriptor: the last one found.
+    Descriptors::iterator last_ = descriptors_.end();
 };
 
-iconv_t Descriptor(int codePage, Direction direction)
+iconv_t CachedDescriptor(int codePage, Direction direction)
 {
     thread_local IconvCache cache;
     return cache.Get(codePage, direction);
+}
+
+/// The thread's descriptor in its initial state.
+iconv_t Descriptor(int codePage, Direction direction)
+{
+    iconv_t cd = CachedDescriptor(codePage, direction);
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return cd;
 }
 
 /// Converts through iconv. On a sequence the target cannot take, `skip` tells how many input
@@ -200,6 +213,57 @@ bool Convert(iconv_t cd, std::string_view input, bool strict, SkipLength skip, s
     buffer.resize(buffer.size() - outLeft);
     out = std::move(buffer);
     return true;
+}
+
+/// The number of bytes iconv writes for valid UTF-8 text, each character the code page lacks
+/// counted as its "?". Written to a buffer on the stack and only counted. None of the code
+/// pages has shift states, so a conversion leaves nothing pending: the count needs neither a
+/// reset before nor a flush after.
+std::size_t CountConverted(iconv_t cd, std::string_view text)
+{
+    char buffer[256];
+    std::size_t count = 0;
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        count += sizeof buffer - outLeft;
+        if (result != static_cast<std::size_t>(-1) || errno == E2BIG)
+            continue;
+        // EILSEQ: valid text fails only on a whole character the code page lacks.
+        const std::size_t length = std::min(ReadUtf8(std::string_view(in, inLeft), 0).length, inLeft);
+        in += length;
+        inLeft -= length;
+        ++count;
+    }
+    return count;
+}
+
+/// Where the first malformed sequence of a text lies: the length of the valid part before it,
+/// its own length (0 when the text is valid to its end), and whether the valid part is ASCII.
+struct MalformedSpot {
+    std::size_t ValidLength;
+    std::size_t Length;
+    bool AsciiBefore;
+};
+
+MalformedSpot FindMalformed(std::string_view text)
+{
+    bool ascii = true;
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++at;
+            continue;
+        }
+        const Utf8Char c = ReadUtf8(text, at);
+        if (!c.valid)
+            return {at, c.length, ascii};
+        ascii = false;
+        at += c.length;
+    }
+    return {text.size(), 0, ascii};
 }
 
 bool Encode(std::string_view utf8, int codePage, bool strict, std::string& bytes)
@@ -276,9 +340,29 @@ bool TryDecodeFromCodePage(std::string_view bytes, int codePage, std::string& ut
     return Decode(bytes, codePage, true, utf8);
 }
 
+// Counts what EncodeToCodePage would write without making it: every supported code page writes
+// an ASCII character as one byte, and each malformed sequence reads as U+FFFD.
 std::size_t CodePageByteLength(std::string_view utf8, int codePage)
 {
-    return EncodeToCodePage(utf8, codePage).size();
+    RequireSupported(codePage);
+    iconv_t cd = nullptr;
+    const auto count = [&](std::string_view valid) {
+        if (codePage == Utf8CodePage)
+            return valid.size();
+        if (!cd)
+            cd = CachedDescriptor(codePage, Direction::FromUtf8);
+        return CountConverted(cd, valid);
+    };
+    constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::size_t length = 0;
+    while (!utf8.empty()) {
+        const MalformedSpot spot = FindMalformed(utf8);
+        length += spot.AsciiBefore ? spot.ValidLength : count(utf8.substr(0, spot.ValidLength));
+        if (spot.Length > 0)
+            length += count(replacement);
+        utf8.remove_prefix(spot.ValidLength + spot.Length);
+    }
+    return length;
 }
 
 std::string RoundTripThroughCodePage(std::string_view utf8, int codePage)

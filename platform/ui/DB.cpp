@@ -89,9 +89,11 @@ int compareValues(TFieldType type, const Variant& a, const Variant& b)
     if (aNull || bNull)
         return aNull == bNull ? 0 : (aNull ? -1 : 1);
     if (isText(type) || type == ftUnknown) {
-        const std::string x = a.AsString();
-        const std::string y = b.AsString();
-        return x < y ? -1 : (x == y ? 0 : 1);
+        // Sorting compares many values: narrow texts are compared where they are.
+        const int order = a.VarType() == varString && b.VarType() == varString
+                              ? a.StringRef().compare(b.StringRef())
+                              : a.AsString().compare(b.AsString());
+        return order < 0 ? -1 : (order == 0 ? 0 : 1);
     }
     if (type == ftBoolean)
         return static_cast<int>(a.AsBoolean()) - static_cast<int>(b.AsBoolean());

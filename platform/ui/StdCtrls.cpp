@@ -670,18 +670,29 @@ void TMemo::ApplyOptionsToPeer()
 
 // ---- TItemStrings ---------------------------------------------------------------------------
 
+bool TItemsChange::Follows(int mirrored, int count) const
+{
+    switch (What) {
+    case Inserted: return mirrored == count - 1;
+    case Deleted: return mirrored == count + 1;
+    case Replaced: return mirrored == count;
+    case Reset: break;
+    }
+    return false;
+}
+
 void TItemStrings::CheckIndex(int index) const
 {
     if (index < 0 || index >= static_cast<int>(items_.size()))
         throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
 }
 
-void TItemStrings::Changed()
+void TItemStrings::Changed(TItemsChange change)
 {
     if (updating_)
         changedWhileUpdating_ = true;
     else
-        changed_();
+        changed_(change);
 }
 
 std::string TItemStrings::Get(int index) const
@@ -696,7 +707,7 @@ void TItemStrings::Put(int index, const std::string& text)
 {
     CheckIndex(index);
     items_[static_cast<size_t>(index)].Text = text;
-    Changed();
+    Changed({TItemsChange::Replaced, index});
 }
 
 TObject* TItemStrings::GetObject(int index) const
@@ -716,14 +727,14 @@ void TItemStrings::Insert(int index, const std::string& text)
     if (index < 0 || index > static_cast<int>(items_.size()))
         throw EStringListError("List index out of bounds (" + std::to_string(index) + ")");
     items_.insert(items_.begin() + index, Item{text, nullptr});
-    Changed();
+    Changed({TItemsChange::Inserted, index});
 }
 
 void TItemStrings::Delete(int index)
 {
     CheckIndex(index);
     items_.erase(items_.begin() + index);
-    Changed();
+    Changed({TItemsChange::Deleted, index});
 }
 
 void TItemStrings::Clear()
@@ -731,7 +742,7 @@ void TItemStrings::Clear()
     if (items_.empty())
         return;
     items_.clear();
-    Changed();
+    Changed({TItemsChange::Reset, -1});
 }
 
 void TItemStrings::SetUpdateState(bool updating)
@@ -739,14 +750,14 @@ void TItemStrings::SetUpdateState(bool updating)
     updating_ = updating;
     if (!updating && changedWhileUpdating_) {
         changedWhileUpdating_ = false;
-        changed_();
+        changed_({TItemsChange::Reset, -1});
     }
 }
 
 // ---- TCustomComboBox ------------------------------------------------------------------------
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
-    : TWinControl(AOwner), items_(std::make_unique<TItemStrings>([this] { ItemsChanged(); })),
+    : TWinControl(AOwner), items_(std::make_unique<TItemStrings>([this](const TItemsChange& change) { ItemsChanged(change); })),
       canvas_(std::make_unique<TCanvas>())
 {
     SetControlStyle(ControlStyle() & ~TControlStyle(csClickEvents));
@@ -918,7 +929,7 @@ bool TCustomComboBox::WantsKey(uint16_t key, TShiftState) const
            && static_cast<QComboBox*>(const_cast<TCustomComboBox*>(this)->Peer())->view()->isVisible();
 }
 
-void TCustomComboBox::ItemsChanged()
+void TCustomComboBox::ItemsChanged(const TItemsChange& change)
 {
     const int count = items_->Count();
     if (count == 0) {
@@ -931,17 +942,26 @@ void TCustomComboBox::ItemsChanged()
     } else if (itemIndex_ >= 0 && !Editable()) {
         TWinControl::SetText(items_->Get(itemIndex_));
     }
-    PushItemsToPeer();
+    PushItemsToPeer(change);
 }
 
-void TCustomComboBox::PushItemsToPeer()
+void TCustomComboBox::PushItemsToPeer(const TItemsChange& change)
 {
     if (!HasPeer())
         return;
     PeerUpdate update(*this);
     auto* combo = PeerAs<QComboBox>();
-    combo->clear();
-    combo->addItems(itemTexts(*items_));
+    const int index = change.Index;
+    if (!change.Follows(combo->count(), items_->Count())) {
+        combo->clear();
+        combo->addItems(itemTexts(*items_));
+    } else if (change.What == TItemsChange::Inserted) {
+        combo->insertItem(index, ToQString(items_->Get(index)));
+    } else if (change.What == TItemsChange::Deleted) {
+        combo->removeItem(index);
+    } else {
+        combo->setItemText(index, ToQString(items_->Get(index)));
+    }
     PushSelectionToPeer();
 }
 
@@ -951,15 +971,20 @@ void TCustomComboBox::PushSelectionToPeer()
         return;
     PeerUpdate update(*this);
     auto* combo = PeerAs<QComboBox>();
-    combo->setCurrentIndex(itemIndex_);
-    if (combo->isEditable())
-        combo->setEditText(ToQString(GetText()));
+    // Only what differs: setting the same edit text again costs as much as adding an item.
+    if (combo->currentIndex() != itemIndex_)
+        combo->setCurrentIndex(itemIndex_);
+    if (combo->isEditable()) {
+        const QString text = ToQString(GetText());
+        if (combo->currentText() != text)
+            combo->setEditText(text);
+    }
 }
 
 // ---- TCustomListBox -------------------------------------------------------------------------
 
 TCustomListBox::TCustomListBox(TComponent* AOwner)
-    : TWinControl(AOwner), items_(std::make_unique<TItemStrings>([this] { ItemsChanged(); })),
+    : TWinControl(AOwner), items_(std::make_unique<TItemStrings>([this](const TItemsChange& change) { ItemsChanged(change); })),
       canvas_(std::make_unique<TCanvas>())
 {
     SetControlStyle(ControlStyle() & ~TControlStyle(csClickEvents));
@@ -1083,7 +1108,7 @@ void TCustomListBox::PeerCreated()
     PushItemsToPeer();
 }
 
-void TCustomListBox::ItemsChanged()
+void TCustomListBox::ItemsChanged(const TItemsChange& change)
 {
     const int count = items_->Count();
     selected_.assign(static_cast<size_t>(count), false);
@@ -1091,18 +1116,34 @@ void TCustomListBox::ItemsChanged()
         itemIndex_ = -1;
     if (!multiSelect_ && itemIndex_ >= 0)
         selected_[static_cast<size_t>(itemIndex_)] = true;
-    PushItemsToPeer();
+    PushItemsToPeer(change);
 }
 
-void TCustomListBox::PushItemsToPeer()
+void TCustomListBox::PushItemsToPeer(const TItemsChange& change)
 {
     if (!HasPeer())
         return;
     PeerUpdate update(*this);
     auto* list = PeerAs<QListWidget>();
-    list->clear();
-    list->addItems(itemTexts(*items_));
-    PushSelectionToPeer();
+    const int index = change.Index;
+    if (!change.Follows(list->count(), items_->Count())) {
+        list->clear();
+        list->addItems(itemTexts(*items_));
+        PushSelectionToPeer();
+        return;
+    }
+    if (change.What == TItemsChange::Inserted)
+        list->insertItem(index, ToQString(items_->Get(index)));
+    else if (change.What == TItemsChange::Deleted)
+        delete list->takeItem(index);
+    else
+        list->item(index)->setText(ToQString(items_->Get(index)));
+    // A change of the items leaves at most ItemIndex selected, so there is no need to visit
+    // every item; the current row is where refilled items would have it.
+    list->clearSelection();
+    if (!multiSelect_ && itemIndex_ >= 0)
+        list->item(itemIndex_)->setSelected(true);
+    list->setCurrentRow(itemIndex_, QItemSelectionModel::NoUpdate);
 }
 
 void TCustomListBox::PushSelectionToPeer()

@@ -281,12 +281,27 @@ private:
 class TCustomComboBox;
 class TCustomListBox;
 
-/// The items of a combo box or list box, kept by the model and mirrored on the peer.
+/// One change of a control's items, for the control to mirror: the line at Index inserted,
+/// deleted or given a new text, or any number of changes at once (Reset).
+struct TItemsChange {
+    enum Kind { Inserted, Deleted, Replaced, Reset };
+    Kind What = Reset;
+    int Index = -1;
+
+    /// Whether a mirror of the items holding mirrored entries follows by making this change
+    /// alone: it held as many as the items did before the change (count is the number after).
+    /// Never for a Reset.
+    bool Follows(int mirrored, int count) const;
+};
+
+/// The items of a control that mirrors them (a combo or list box on its peer, a radio group in
+/// its buttons), kept by the model.
 class TItemStrings : public TStrings {
     Q_OBJECT
 public:
-    /// Calls back into the owning control when the items change.
-    explicit TItemStrings(std::function<void()> changed) : changed_(std::move(changed)) {}
+    /// Calls back into the owning control after each change; the changes made during an update
+    /// come as one Reset when it ends.
+    explicit TItemStrings(std::function<void(const TItemsChange&)> changed) : changed_(std::move(changed)) {}
     std::string Get(int index) const override;
     int GetCount() const override;
     void Put(int index, const std::string& text) override;
@@ -301,14 +316,14 @@ protected:
 
 private:
     void CheckIndex(int index) const;
-    void Changed();
+    void Changed(TItemsChange change);
 
     struct Item {
         std::string Text;
         TObject* Object = nullptr;
     };
     std::vector<Item> items_;
-    std::function<void()> changed_;
+    std::function<void(const TItemsChange&)> changed_;
     bool updating_ = false;
     bool changedWhileUpdating_ = false;
 };
@@ -366,8 +381,9 @@ protected:
     void Loaded() override;
 
 private:
-    void ItemsChanged();
-    void PushItemsToPeer();
+    void ItemsChanged(const TItemsChange& change);
+    /// Mirrors the change on the peer's items, all of them for a Reset.
+    void PushItemsToPeer(const TItemsChange& change = {});
     void PushSelectionToPeer();
     bool Editable() const { return style_ == csDropDown || style_ == csSimple; }
     bool OwnerDrawn() const { return style_ == csOwnerDrawFixed || style_ == csOwnerDrawVariable; }
@@ -441,8 +457,9 @@ protected:
     void PeerCreated() override;
 
 private:
-    void ItemsChanged();
-    void PushItemsToPeer();
+    void ItemsChanged(const TItemsChange& change);
+    /// Mirrors the change on the peer's items, all of them for a Reset, and the selection.
+    void PushItemsToPeer(const TItemsChange& change = {});
     void PushSelectionToPeer();
     void PeerSelectionChanged();
 

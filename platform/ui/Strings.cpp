@@ -2,10 +2,47 @@
 
 #include <QtCore/QString>
 
+#include <algorithm>
+
 namespace kv {
+
+namespace {
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+/// The order of the texts when it shows in their leading ASCII parts: case folding maps ASCII
+/// letters to their lower case and leaves other ASCII characters alone, so a difference there,
+/// or one text ending inside it, decides as folding both whole texts would. False when a
+/// non-ASCII byte comes first.
+bool CompareAsciiPrefix(std::string_view a, std::string_view b, int& order)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (static_cast<unsigned char>(a[i]) >= 0x80 || static_cast<unsigned char>(b[i]) >= 0x80)
+            return false;
+        const char x = AsciiLower(a[i]);
+        const char y = AsciiLower(b[i]);
+        if (x != y) {
+            order = x < y ? -1 : 1;
+            return true;
+        }
+    }
+    order = a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return true;
+}
+
+} // namespace
 
 int AnsiCompareText(std::string_view a, std::string_view b)
 {
+    if (a == b)
+        return 0;
+    int order = 0;
+    if (CompareAsciiPrefix(a, b, order))
+        return order;
     const QString left = QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()));
     const QString right = QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size()));
     return left.compare(right, Qt::CaseInsensitive);
@@ -331,10 +368,43 @@ void TStringList::CheckIndex(int index) const
         RaiseIndexError(index);
 }
 
+std::string_view TStringList::LineText(int index) const
+{
+    const Item& item = items_[static_cast<std::size_t>(index)];
+    return std::string_view(texts_).substr(item.Offset, item.Length);
+}
+
+TStringList::Item TStringList::StoreText(std::string_view text, TObject* object)
+{
+    const Item item{texts_.size(), text.size(), object};
+    texts_.append(text);
+    return item;
+}
+
+void TStringList::ReleaseText(const Item& item)
+{
+    unusedBytes_ += item.Length;
+    if (unusedBytes_ > texts_.size() / 2)
+        CompactTexts();
+}
+
+void TStringList::CompactTexts()
+{
+    std::string kept;
+    kept.reserve(texts_.size() - unusedBytes_);
+    for (Item& item : items_) {
+        const std::size_t offset = kept.size();
+        kept.append(texts_, item.Offset, item.Length);
+        item.Offset = offset;
+    }
+    texts_ = std::move(kept);
+    unusedBytes_ = 0;
+}
+
 std::string TStringList::Get(int index) const
 {
     CheckIndex(index);
-    return items_[index].Text;
+    return std::string(LineText(index));
 }
 
 int TStringList::GetCount() const
@@ -348,34 +418,47 @@ void TStringList::Put(int index, const std::string& text)
         throw EStringListError("Operation not allowed on sorted string list");
     CheckIndex(index);
     Changing();
-    items_[index].Text = text;
+    Item& item = items_[static_cast<std::size_t>(index)];
+    const Item old = item;
+    item = StoreText(text, old.Object);
+    ReleaseText(old);
     Changed();
 }
 
 TObject* TStringList::GetObject(int index) const
 {
     CheckIndex(index);
-    return items_[index].Object;
+    return items_[static_cast<std::size_t>(index)].Object;
 }
 
 void TStringList::PutObject(int index, TObject* object)
 {
     CheckIndex(index);
     Changing();
-    items_[index].Object = object;
+    items_[static_cast<std::size_t>(index)].Object = object;
     Changed();
 }
 
 int TStringList::Add(const std::string& text)
 {
-    int index = GetCount();
+    return AddItem(text, nullptr);
+}
+
+int TStringList::AddObject(const std::string& text, TObject* object)
+{
+    return AddItem(text, object);
+}
+
+int TStringList::AddItem(const std::string& text, TObject* object)
+{
+    int index = static_cast<int>(items_.size());
     if (sorted_ && Find(text, index)) {
         if (duplicates_ == dupIgnore)
             return index;
         if (duplicates_ == dupError)
             throw EStringListError("String list does not allow duplicates");
     }
-    InsertItem(index, text, nullptr);
+    InsertItem(index, text, object);
     return index;
 }
 
@@ -391,7 +474,10 @@ void TStringList::Insert(int index, const std::string& text)
 void TStringList::InsertItem(int index, const std::string& text, TObject* object)
 {
     Changing();
-    items_.insert(items_.begin() + index, Item{text, object});
+    if (static_cast<std::size_t>(index) == items_.size())
+        items_.push_back(StoreText(text, object));
+    else
+        items_.insert(items_.begin() + index, StoreText(text, object));
     Changed();
 }
 
@@ -399,7 +485,9 @@ void TStringList::Delete(int index)
 {
     CheckIndex(index);
     Changing();
+    const Item old = items_[static_cast<std::size_t>(index)];
     items_.erase(items_.begin() + index);
+    ReleaseText(old);
     Changed();
 }
 
@@ -409,6 +497,8 @@ void TStringList::Clear()
         return;
     Changing();
     items_.clear();
+    texts_ = std::string();
+    unusedBytes_ = 0;
     Changed();
 }
 
@@ -417,16 +507,20 @@ void TStringList::Exchange(int index1, int index2)
     CheckIndex(index1);
     CheckIndex(index2);
     Changing();
-    std::swap(items_[index1], items_[index2]);
+    std::swap(items_[static_cast<std::size_t>(index1)], items_[static_cast<std::size_t>(index2)]);
     Changed();
 }
 
 int TStringList::IndexOf(std::string_view text) const
 {
-    if (!sorted_)
-        return TStrings::IndexOf(text);
-    int index = -1;
-    return Find(text, index) ? index : -1;
+    if (sorted_) {
+        int index = -1;
+        return Find(text, index) ? index : -1;
+    }
+    for (int i = 0; i < GetCount(); ++i)
+        if (AnsiCompareText(LineText(i), text) == 0)
+            return i;
+    return -1;
 }
 
 bool TStringList::Find(std::string_view text, int& index) const
@@ -436,7 +530,7 @@ bool TStringList::Find(std::string_view text, int& index) const
     int high = GetCount() - 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        const int order = AnsiCompareText(items_[middle].Text, text);
+        const int order = AnsiCompareText(LineText(middle), text);
         if (order < 0) {
             low = middle + 1;
         } else {
@@ -464,7 +558,7 @@ void TStringList::SetSorted(bool value)
 void TStringList::Sort()
 {
     CustomSort([](TStringList& list, int index1, int index2) {
-        return AnsiCompareText(list.items_[index1].Text, list.items_[index2].Text);
+        return AnsiCompareText(list.LineText(index1), list.LineText(index2));
     });
 }
 
@@ -491,7 +585,7 @@ void TStringList::QuickSort(int left, int right, const TStringListSortCompare& c
             while (compare(*this, j, pivot) > 0)
                 --j;
             if (i <= j) {
-                std::swap(items_[i], items_[j]);
+                std::swap(items_[static_cast<std::size_t>(i)], items_[static_cast<std::size_t>(j)]);
                 if (pivot == i)
                     pivot = j;
                 else if (pivot == j)

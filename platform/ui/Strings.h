@@ -6,6 +6,7 @@
 #include "platform/ui/Classes.h"
 #include "platform/ui/Events.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,8 @@ public:
 
     /// Appends a line; returns its index.
     virtual int Add(const std::string& text);
-    int AddObject(const std::string& text, TObject* object);
+    /// Appends a line with its object; returns its index.
+    virtual int AddObject(const std::string& text, TObject* object);
     void InsertObject(int index, const std::string& text, TObject* object);
     /// Appends every line (with its object) of another list.
     void AddStrings(const TStrings& other);
@@ -132,6 +134,8 @@ public:
     /// On a sorted list: the sorted position, duplicates as Duplicates says (dupIgnore returns
     /// the existing line's index, dupError raises).
     int Add(const std::string& text) override;
+    /// As Add, the line and its object in one change; an ignored duplicate keeps its object.
+    int AddObject(const std::string& text, TObject* object) override;
     /// Raises EStringListError on a sorted list.
     void Insert(int index, const std::string& text) override;
     void Delete(int index) override;
@@ -160,15 +164,28 @@ protected:
     void SetUpdateState(bool updating) override;
 
 private:
+    // The lines' texts lie end to end in one buffer and each line says where its text is, so
+    // that adding a line allocates nothing of its own and inserting or sorting moves only
+    // these small entries. Replaced and deleted texts stay in the buffer as unused bytes until
+    // they make up half of it.
     struct Item {
-        std::string Text;
-        TObject* Object = nullptr;
+        std::size_t Offset;
+        std::size_t Length;
+        TObject* Object;
     };
     void CheckIndex(int index) const;
+    std::string_view LineText(int index) const;
+    /// Copies text into the buffer; returns where it lies (Offset, Length).
+    Item StoreText(std::string_view text, TObject* object);
+    void ReleaseText(const Item& item);
+    void CompactTexts();
+    int AddItem(const std::string& text, TObject* object);
     void InsertItem(int index, const std::string& text, TObject* object);
     void QuickSort(int left, int right, const TStringListSortCompare& compare);
 
     std::vector<Item> items_;
+    std::string texts_;
+    std::size_t unusedBytes_ = 0;
     bool sorted_ = false;
     TDuplicates duplicates_ = dupIgnore;
 };

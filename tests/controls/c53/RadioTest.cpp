@@ -8,9 +8,12 @@
 #include "platform/ui/Graphics.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtWidgets/QAbstractButton>
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 using namespace kv;
 using ::testing::ElementsAre;
@@ -239,6 +242,64 @@ TEST_F(RadioTest, FiveItemsInTwoColumnsPutThreeInTheFirst)
     // Resizing arranges again.
     group->SetHeight(150);
     EXPECT_EQ(group->Buttons(1)->Top(), (150 - t - 5) / 3 + ((150 - t - 5) % 3) / 2 + t + 1);
+}
+
+TEST_F(RadioTest, ButtonCaptionsFollowEveryKindOfItemsChange)
+{
+    auto* group = AddGroup({"一", "二", "三"});
+    group->SetItemIndex(1);
+    groupClicks.clear();
+    const struct Step {
+        const char* name;
+        std::function<void(TStrings&)> change;
+    } steps[] = {
+        {"insert first", [](TStrings& items) { items.Insert(0, "零"); }},
+        {"insert inside", [](TStrings& items) { items.Insert(2, "半"); }},
+        {"add", [](TStrings& items) { items.Add("四"); }},
+        {"replace", [](TStrings& items) { items.SetStrings(3, "叁"); }},
+        {"exchange", [](TStrings& items) { items.Exchange(0, 4); }},
+        {"delete first", [](TStrings& items) { items.Delete(0); }},
+        {"delete inside", [](TStrings& items) { items.Delete(1); }},
+        {"in one update", [](TStrings& items) {
+             items.BeginUpdate();
+             items.Insert(0, "甲");
+             items.Delete(2);
+             items.EndUpdate();
+         }},
+        {"clear", [](TStrings& items) { items.Clear(); }},
+        {"add after clear", [](TStrings& items) { items.Add("乙"); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(*group->Items());
+        ASSERT_EQ(group->ButtonCount(), group->Items()->Count());
+        for (int i = 0; i < group->ButtonCount(); ++i) {
+            EXPECT_EQ(group->Buttons(i)->Caption(), group->Items()->Strings(i)) << i;
+            EXPECT_EQ(group->Buttons(i)->Checked(), i == group->ItemIndex()) << i;
+        }
+    }
+    EXPECT_THAT(groupClicks, IsEmpty());
+}
+
+TEST_F(RadioTest, ButtonsAddedLineByLineAreArrangedWhenTheEventLoopRuns)
+{
+    auto* group = AddGroup({});
+    for (const char* item : {"一", "二", "三", "四"})
+        group->Items()->Add(item);
+    QCoreApplication::sendPostedEvents();
+    // Through the group's controls, which do not arrange anything themselves.
+    ASSERT_EQ(group->ControlCount(), 4);
+    TCanvas measure;
+    measure.Font().Assign(group->Font());
+    const int t = measure.TextHeight("0");
+    const int free = 105 - t - 5;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        TControl* button = group->Controls(i);
+        EXPECT_TRUE(button->Visible());
+        EXPECT_EQ(button->Top(), i * (free / 4) + (free % 4) / 2 + t + 1);
+        EXPECT_EQ(button->Height(), free / 4);
+    }
 }
 
 TEST_F(RadioTest, ClicksOnGroupButtonsSetItemIndexAndClickTheGroup)

@@ -87,6 +87,8 @@ TEST(VariantKinds, TypeNamesFollowThePlatform)
     EXPECT_EQ(VarTypeName(varString), "String");
     EXPECT_EQ(VarTypeName(varLongWord), "LongWord");
     EXPECT_EQ(VarTypeName(VarType(varArray | varVariant)), "Array Variant");
+    EXPECT_EQ(VarTypeName(VarType(0x0048)), "$0048");
+    EXPECT_EQ(VarTypeName(VarType(varArray | 0x0048)), "Array $0048");
 }
 
 TEST(VariantKinds, SingleKeepsItsPrecisionOnly)
@@ -381,6 +383,42 @@ TEST(VariantValues, CopiesAndMovesLeaveIndependentValues)
     Variant moved = std::move(original);
     EXPECT_EQ(moved, Variant("text"));
     EXPECT_TRUE(original.IsEmpty()); // NOLINT(bugprone-use-after-move): moved-from is empty
+}
+
+TEST(VariantValues, NarrowTextIsReadInPlaceAndStillCopiedWithTheVariant)
+{
+    Variant grid = VarArrayCreate({0, 1}, {0, 1});
+    grid(1, 0) = "成本中心 A01";
+    const std::string& held = grid(1, 0).StringRef();
+    EXPECT_EQ(held, "成本中心 A01");
+    EXPECT_EQ(&held, &grid(1, 0).StringRef()) << "the same text each time, not a copy";
+
+    Variant copy = grid;
+    copy(1, 0) = "changed";
+    EXPECT_EQ(held, "成本中心 A01");
+    EXPECT_EQ(copy(1, 0).StringRef(), "changed");
+}
+
+TEST(VariantValues, OnlyNarrowTextIsReadInPlace)
+{
+    const struct {
+        const char* name;
+        Variant value;
+        const char* message;
+    } rows[] = {
+        {"wide text", Variant(u"报表"), "Could not convert variant of type (OleStr) into type (String)"},
+        {"empty", Variant(), "Could not convert variant of type (Empty) into type (String)"},
+        {"integer", Variant(7), "Could not convert variant of type (Integer) into type (String)"},
+        {"array", VarArrayOf({"a"}), "Could not convert variant of type (Array Variant) into type (String)"},
+    };
+    for (const auto& row : rows) {
+        try {
+            row.value.StringRef();
+            ADD_FAILURE() << row.name << ": no error";
+        } catch (const EVariantTypeCastError& error) {
+            EXPECT_EQ(error.Message(), row.message) << row.name;
+        }
+    }
 }
 
 TEST(VariantValues, DescribesItselfForTestMessages)

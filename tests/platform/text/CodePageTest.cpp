@@ -93,6 +93,38 @@ TEST(CodePage, ByteLengthCountsDoubleByteCharactersTwice)
     }
 }
 
+TEST(CodePage, ByteLengthIsTheLengthOfTheEncodedText)
+{
+    // Counted without encoding: it must agree with the encoded text in every case the encoding
+    // handles, the "?" rules and malformed input included.
+    std::string allAscii;
+    for (int c = 0; c < 128; ++c)
+        allAscii += static_cast<char>(c);
+    std::string longText;
+    for (int i = 0; i < 200; ++i)
+        longText += "工单报表 WO26" + std::to_string(i) + "報";
+    const std::string texts[] = {
+        allAscii,
+        "中文ab",
+        "报表報表开启中",
+        "x😀y€é│¾",
+        "a\xFF" "b中",
+        "\xE4\xB8",
+        "中\xE4\xB8文",
+        "\xC0\xAF\xED\xA0\x80",
+        "尾\xF0\x9F\x98",
+        longText,
+        longText + "\xFF" + longText,
+    };
+    for (int codePage : {936, 950, 437, 1252, 65001}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(std::to_string(codePage) + " " + text.substr(0, 24));
+            EXPECT_EQ(CodePageByteLength(text, codePage), EncodeToCodePage(text, codePage).size());
+        }
+    }
+    EXPECT_THROW(CodePageByteLength("a", 1200), EConvertError);
+}
+
 TEST(CodePage, BytesInvalidInTheCodePageDecodeToQuestionMarks)
 {
     struct Row {

@@ -79,6 +79,47 @@ TEST(Component, RemovalIsToldToTheOwnerTreeAndToFreeNotifyListeners)
     EXPECT_EQ(form.ComponentCount(), 1);
 }
 
+namespace {
+
+// A component that records being told of an insertion and then frees the siblings it is given.
+class TFreeingSibling : public TComponent {
+public:
+    TFreeingSibling(TComponent* owner, std::vector<TComponent*>& told) : TComponent(owner), told_(told) {}
+    std::vector<TComponent*> FreeWhenTold;
+
+protected:
+    void Notification(TComponent* component, TOperation operation) override
+    {
+        TComponent::Notification(component, operation);
+        if (operation != opInsert)
+            return;
+        told_.push_back(this);
+        for (TComponent* sibling : FreeWhenTold)
+            delete sibling;
+        FreeWhenTold.clear();
+    }
+
+private:
+    std::vector<TComponent*>& told_;
+};
+
+} // namespace
+
+TEST(Component, SiblingsFreedWhileAnInsertionIsToldAreNotToldAfterwards)
+{
+    std::vector<TComponent*> told;
+    TSample owner(nullptr);
+    auto* first = new TFreeingSibling(&owner, told);
+    auto* second = new TFreeingSibling(&owner, told);
+    auto* third = new TFreeingSibling(&owner, told);
+    auto* fourth = new TFreeingSibling(&owner, told);
+    told.clear();
+    second->FreeWhenTold = {first, third};
+    new TComponent(&owner);
+    EXPECT_EQ(told, (std::vector<TComponent*>{first, second, fourth}));
+    EXPECT_EQ(owner.ComponentCount(), 3);
+}
+
 TEST(Component, InsertComponentMovesBetweenOwners)
 {
     TSample first(nullptr);

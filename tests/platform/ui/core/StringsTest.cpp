@@ -204,3 +204,81 @@ TEST(StringList, AssignCopiesLinesAndObjects)
     EXPECT_EQ(copy.Objects(0), &marker);
     EXPECT_TRUE(copy.Equals(source));
 }
+
+TEST(StringList, AnIgnoredDuplicateAddedWithAnObjectKeepsTheExistingObject)
+{
+    QObject first;
+    QObject second;
+    TStringList list;
+    list.SetSorted(true);
+    EXPECT_EQ(list.AddObject("WO260001", &first), 0);
+    std::vector<std::string> events;
+    list.OnChange = TNotifyEvent([&](TObject*) { events.push_back("change"); });
+    EXPECT_EQ(list.AddObject("wo260001", &second), 0);
+    EXPECT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.Objects(0), &first);
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(list.AddObject("WO260002", &second), 1);
+    EXPECT_EQ(list.Objects(1), &second);
+    EXPECT_EQ(events, (L{"change"})) << "the line and its object are one change";
+}
+
+TEST(StringList, CaseBlindOrderMatchesFoldingBothTexts)
+{
+    // Folding maps letters to lower case: "_" (0x5F) lies between the upper and the lower
+    // letters, so it sorts before "A" here although it comes after it in the plain codes.
+    const struct {
+        const char* a;
+        const char* b;
+    } pairs[] = {
+        {"_x", "Ax"},     {"Ax", "_x"},     {"abc", "ABD"},      {"ABC", "abc"},
+        {"ab", "AB报表"}, {"报表", "报"},    {"WO1 工单", "wo1 料号"}, {"WO2 工单", "wo1 工单"},
+        {"École", "école"}, {"éa", "Éb"},  {"", "a"},           {"a", ""},
+        {"[", "a"},       {"Z", "["},       {"a\xE6", "a\xE6"},  {"a\xFF", "A"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(std::string(pair.a) + " / " + pair.b);
+        const int expected = QString::fromUtf8(pair.a).compare(QString::fromUtf8(pair.b), Qt::CaseInsensitive);
+        const int order = AnsiCompareText(pair.a, pair.b);
+        EXPECT_EQ(order < 0, expected < 0);
+        EXPECT_EQ(order == 0, expected == 0);
+    }
+}
+
+TEST(StringList, LinesStayRightThroughManyReplacementsAndDeletions)
+{
+    // Replaced and deleted texts leave unused room behind that is given back now and then:
+    // every line must read the same as in a plain vector doing the same.
+    TStringList list;
+    QObject marker;
+    std::vector<std::string> expected;
+    for (int round = 0; round < 400; ++round) {
+        const std::string text = "行" + std::to_string(round) + std::string(static_cast<size_t>(round % 7), 'x');
+        list.AddObject(text, &marker);
+        expected.push_back(text);
+        if (round % 3 == 0) {
+            const int at = (round * 31) % list.Count();
+            list.SetStrings(at, text + "改");
+            expected[static_cast<size_t>(at)] = text + "改";
+        }
+        if (round % 4 == 1) {
+            const int at = (round * 17) % list.Count();
+            list.Delete(at);
+            expected.erase(expected.begin() + at);
+        }
+        if (round % 50 == 49) {
+            list.Exchange(0, list.Count() - 1);
+            std::swap(expected.front(), expected.back());
+        }
+    }
+    EXPECT_EQ(Lines(list), expected);
+    for (int i = 0; i < list.Count(); ++i)
+        ASSERT_EQ(list.Objects(i), &marker);
+    while (list.Count() > 1) {
+        list.Delete(0);
+        expected.erase(expected.begin());
+    }
+    EXPECT_EQ(Lines(list), expected);
+    list.Insert(0, "首");
+    EXPECT_EQ(Lines(list), (L{"首", expected.back()}));
+}

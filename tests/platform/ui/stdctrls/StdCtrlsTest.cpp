@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace kv;
 using ::testing::ElementsAre;
@@ -366,6 +367,103 @@ TEST_F(StdCtrlsTest, ListBoxSingleSelectionFollowsItemIndex)
     list->SetSelected(2, true);
     EXPECT_EQ(list->ItemIndex(), 2);
     EXPECT_FALSE(list->Selected(1));
+}
+
+// Each change of the items in turn, as code makes them; the peer must show the items after each.
+struct ItemsStep {
+    const char* name;
+    std::function<void(TStrings&)> change;
+};
+
+std::vector<ItemsStep> ItemsSteps()
+{
+    return {
+        {"add to none", [](TStrings& items) { items.Add("甲"); }},
+        {"add", [](TStrings& items) { items.Add("乙"); }},
+        {"insert first", [](TStrings& items) { items.Insert(0, "丙"); }},
+        {"insert inside", [](TStrings& items) { items.Insert(2, "丁"); }},
+        {"replace", [](TStrings& items) { items.SetStrings(1, "戊"); }},
+        {"exchange", [](TStrings& items) { items.Exchange(0, 3); }},
+        {"move", [](TStrings& items) { items.Move(3, 1); }},
+        {"delete inside", [](TStrings& items) { items.Delete(1); }},
+        {"delete last", [](TStrings& items) { items.Delete(items.Count() - 1); }},
+        {"in one update", [](TStrings& items) {
+             items.BeginUpdate();
+             items.Add("己");
+             items.Delete(0);
+             items.Insert(1, "庚");
+             items.EndUpdate();
+         }},
+        {"text", [](TStrings& items) { items.SetText("辛\n壬\n癸\n"); }},
+        {"clear", [](TStrings& items) { items.Clear(); }},
+        {"add after clear", [](TStrings& items) { items.Add("子"); }},
+    };
+}
+
+std::vector<std::string> PeerTexts(QComboBox& combo)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts.push_back(combo.itemText(i).toStdString());
+    return texts;
+}
+
+std::vector<std::string> PeerTexts(QListWidget& list)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts.push_back(list.item(i)->text().toStdString());
+    return texts;
+}
+
+std::vector<std::string> ModelTexts(const TStrings& items)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < items.Count(); ++i)
+        texts.push_back(items.Strings(i));
+    return texts;
+}
+
+TEST_F(StdCtrlsTest, ComboPeerShowsTheItemsAndSelectionAfterEveryChange)
+{
+    for (TComboBoxStyle style : {csDropDown, csDropDownList}) {
+        auto* combo = Add<TComboBox>();
+        combo->SetStyle(style);
+        combo->SetText("手输");
+        auto* peer = static_cast<QComboBox*>(combo->Peer());
+        for (const ItemsStep& step : ItemsSteps()) {
+            SCOPED_TRACE(std::string(style == csDropDown ? "drop-down " : "list ") + step.name);
+            step.change(*combo->Items());
+            ASSERT_EQ(PeerTexts(*peer), ModelTexts(*combo->Items()));
+            EXPECT_EQ(peer->currentIndex(), combo->ItemIndex());
+            EXPECT_EQ(peer->currentText().toStdString(), combo->Text());
+            if (combo->Items()->Count() > 1)
+                combo->SetItemIndex(1);
+        }
+        delete combo;
+    }
+}
+
+TEST_F(StdCtrlsTest, ListBoxPeerShowsTheItemsAndSelectionAfterEveryChange)
+{
+    for (bool multiSelect : {false, true}) {
+        auto* list = Add<TListBox>();
+        list->SetMultiSelect(multiSelect);
+        auto* peer = static_cast<QListWidget*>(list->Peer());
+        for (const ItemsStep& step : ItemsSteps()) {
+            SCOPED_TRACE(std::string(multiSelect ? "multi " : "single ") + step.name);
+            step.change(*list->Items());
+            ASSERT_EQ(PeerTexts(*peer), ModelTexts(*list->Items()));
+            for (int i = 0; i < list->Items()->Count(); ++i)
+                EXPECT_EQ(peer->item(i)->isSelected(), list->Selected(i)) << i;
+            EXPECT_EQ(peer->currentRow(), list->ItemIndex());
+            if (list->Items()->Count() > 1) {
+                list->SetItemIndex(1);
+                list->SetSelected(0, true);
+            }
+        }
+        delete list;
+    }
 }
 
 struct ToggleCase {
