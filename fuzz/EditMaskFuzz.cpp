@@ -47,18 +47,20 @@ void CheckPositions(const EditMaskRules& mask)
     }
 }
 
-// Assigning the text the edit gives back leaves the edit as it is. An edit text longer than the
-// mask (characters kept past the end when the mask changed) is cut to the mask by assigning.
+// Assigning the text the edit gives back leaves the edit as it is. An edit text longer than a
+// mask that keeps its literals (characters kept past the end when the mask changed) is cut to
+// the mask by assigning.
 void CheckTextRoundTrip(MaskedText& edit)
 {
-    if (edit.Mask().IsMasked() && Characters(edit.EditText()).size() > edit.Mask().Length())
+    const EditMaskRules& mask = edit.Mask();
+    if (mask.IsMasked() && mask.KeepsLiterals() && Characters(edit.EditText()).size() > mask.Length())
         return;
     const std::string text = edit.Text();
     const std::string editText = edit.EditText();
     edit.SetText(text);
     if (edit.Text() != text)
         kvfuzz::Fail("assigning the text " + kvfuzz::Escaped(text) + " (edit text " + kvfuzz::Escaped(editText)
-                     + ") under the mask " + kvfuzz::Escaped(edit.Mask().Source()) + " reads back as "
+                     + ") under the mask " + kvfuzz::Escaped(mask.Source()) + " reads back as "
                      + kvfuzz::Escaped(edit.Text()));
 }
 
