@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 using namespace kv;
 
 namespace {
@@ -47,18 +49,26 @@ void CheckPositions(const EditMaskRules& mask)
     }
 }
 
-// Assigning the text the edit gives back leaves the edit as it is. An edit text longer than the
-// mask (characters kept past the end when the mask changed) is cut to the mask by assigning.
+// Assigning the text the edit gives back leaves the edit as it is. Two kinds of text do not
+// come back by design: an edit text longer than a mask that keeps its literals (characters kept
+// past the end when the mask changed) is cut to the mask, and the characters alone of a mask
+// that drops its literals, when they happen to show the literals in their places, are taken as
+// shown.
 void CheckTextRoundTrip(MaskedText& edit)
 {
-    if (edit.Mask().IsMasked() && Characters(edit.EditText()).size() > edit.Mask().Length())
-        return;
+    const EditMaskRules& mask = edit.Mask();
     const std::string text = edit.Text();
+    if (mask.IsMasked() && mask.KeepsLiterals() && Characters(edit.EditText()).size() > mask.Length())
+        return;
+    const auto isLiteral = [](const MaskSlot& slot) { return slot.Kind == MaskSlotKind::Literal; };
+    if (mask.IsMasked() && !mask.KeepsLiterals() && Characters(text).size() == mask.Length()
+        && std::any_of(mask.Slots().begin(), mask.Slots().end(), isLiteral) && LiteralsInPlace(mask, text))
+        return;
     const std::string editText = edit.EditText();
     edit.SetText(text);
     if (edit.Text() != text)
         kvfuzz::Fail("assigning the text " + kvfuzz::Escaped(text) + " (edit text " + kvfuzz::Escaped(editText)
-                     + ") under the mask " + kvfuzz::Escaped(edit.Mask().Source()) + " reads back as "
+                     + ") under the mask " + kvfuzz::Escaped(mask.Source()) + " reads back as "
                      + kvfuzz::Escaped(edit.Text()));
 }
 

@@ -213,9 +213,11 @@ std::string EditMaskRules::RemoveLiterals(std::string_view editText) const
     if (!IsMasked())
         return std::string(editText);
     const std::u32string text = toChars(editText);
+    // Characters beyond the last position stand after it, or with "!" before the first one.
+    const std::size_t surplus = alignRight_ && text.size() > slots_.size() ? text.size() - slots_.size() : 0;
     std::u32string result;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (!IsLiteral(i))
+        if (i < surplus || !IsLiteral(i - surplus))
             result += text[i];
 
     if (alignRight_) {

@@ -83,11 +83,12 @@ public:
     /// The edit text of an empty edit: literals at their places, blanks elsewhere.
     std::string EmptyEditText() const;
     /// The characters of an edit text without its literals; missing characters (blanks) at the
-    /// end dropped ("!": at the start), the other blanks turned into spaces.
+    /// end dropped ("!": at the start), the other blanks turned into spaces. The surplus of an
+    /// edit text longer than the mask is kept: InsertLiterals's, at the end ("!": at the start).
     std::string RemoveLiterals(std::string_view editText) const;
     /// Characters laid into the positions in order ("!": from the right), literals inserted and
     /// the missing positions filled with `blank`. Characters beyond the last position stay at
-    /// the end.
+    /// the end ("!": the first characters stay at the start).
     std::string InsertLiterals(std::string_view characters, char32_t blank) const;
     /// A text that holds the literals fitted to the mask: each part between the literals padded
     /// with `blank` or cut to its width ("!": at its start), missing literals added, and spaces

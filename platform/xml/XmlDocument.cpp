@@ -178,8 +178,57 @@ xmlAttrPtr FindAttribute(xmlNodePtr node, std::string_view name)
     return nullptr;
 }
 
+/// libxml2 writes a namespace's URI between quotes as it stands, so a URI holding "&" (legal in
+/// a URI, and written "&amp;" in the document) comes out as text that no parser takes. While an
+/// instance lives, every namespace declared in the subtree has its "&" written as "&amp;".
+class EscapedNamespaceUris {
+public:
+    explicit EscapedNamespaceUris(xmlNodePtr top)
+    {
+        // Element by element without recursion: built trees may nest deeper than the stack allows.
+        for (xmlNodePtr node = top; node;) {
+            if (node->type == XML_ELEMENT_NODE) {
+                for (xmlNsPtr ns = node->nsDef; ns; ns = ns->next)
+                    Escape(ns);
+                if (node->children) {
+                    node = node->children;
+                    continue;
+                }
+            }
+            while (node != top && !node->next)
+                node = node->parent;
+            node = node == top ? nullptr : node->next;
+        }
+    }
+    ~EscapedNamespaceUris()
+    {
+        for (const auto& [ns, original] : originals_) {
+            xmlFree(const_cast<xmlChar*>(ns->href));
+            ns->href = original;
+        }
+    }
+    EscapedNamespaceUris(const EscapedNamespaceUris&) = delete;
+    EscapedNamespaceUris& operator=(const EscapedNamespaceUris&) = delete;
+
+private:
+    void Escape(xmlNsPtr ns)
+    {
+        const std::string uri = FromChars(ns->href);
+        if (uri.find('&') == std::string::npos)
+            return;
+        std::string escaped;
+        for (const char c : uri)
+            escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+        originals_.emplace_back(ns, ns->href);
+        ns->href = xmlStrdup(Chars(escaped));
+    }
+
+    std::vector<std::pair<xmlNsPtr, const xmlChar*>> originals_;
+};
+
 std::string Serialise(xmlNodePtr node)
 {
+    const EscapedNamespaceUris escapedUris(node);
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
     xmlSaveTree(save, node);

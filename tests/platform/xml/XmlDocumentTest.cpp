@@ -308,6 +308,36 @@ TEST(XmlDocument, TextsAreTakenLiterallyAndEscapedOnOutput)
     EXPECT_EQ(again.DocumentElement().SelectSingleNode("Item").Text(), "a&amp;b <c> 中文");
 }
 
+// A namespace URI was written as it stands: xmlns:n="urn:n&amp;" came out as xmlns:n="urn:n&",
+// which no parser reads ("xmlParseEntityRef: no name").
+TEST(XmlDocument, NamespaceUrisAreEscapedOnOutput)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* xml;
+    };
+    const std::vector<Case> cases = {
+        {"ampersand of a prefixed namespace", "<r xmlns:n=\"urn:n&amp;\" n:a=\"1\"/>",
+         "<r xmlns:n=\"urn:n&amp;\" n:a=\"1\"/>"},
+        {"ampersands of the default namespace", "<r xmlns='http://x/?a=1&amp;b=2&amp;amp;'><c/></r>",
+         "<r xmlns=\"http://x/?a=1&amp;b=2&amp;amp;\"><c/></r>"},
+        {"namespace of an inner element", "<r><s xmlns:m=\"urn:x&amp;y\"><m:t/></s></r>",
+         "<r><s xmlns:m=\"urn:x&amp;y\"><m:t/></s></r>"},
+        {"the fuzzer's document", "<!DOCTYPE r [<!ENTITY e \"<b>x</b>\">]><r xmlns:n=\"urn:n&amp;\">&e;</r>",
+         "<r xmlns:n=\"urn:n&amp;\"><b>x</b></r>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument doc;
+        doc.LoadText(c.text);
+        EXPECT_EQ(doc.DocumentElement().Xml(), c.xml);
+        XmlDocument again;
+        ASSERT_TRUE(again.TryLoadText(doc.Xml())) << again.ParseError();
+        EXPECT_EQ(again.Xml(), doc.Xml());
+    }
+}
+
 TEST(XmlDocument, MovesNodesWithinItsTree)
 {
     XmlDocument doc;

@@ -224,6 +224,34 @@ TEST(EditMaskText, LiteralCharacterInAnEarlierPositionSurvivesAssigningTheTextBa
     }
 }
 
+// With "!" the characters beyond the last position stand before the first one, but their
+// removal counted positions from the start: "123456" in "!00-00;0;_" read back as "124-56", and a
+// saved value grew a literal each time it was restored.
+TEST(EditMaskText, SurplusCharactersOfARightAlignedMaskReadBackWhole)
+{
+    struct Case {
+        const char* name;
+        const char* mask;
+        const char* text;
+        const char* editText;
+    };
+    const std::vector<Case> cases = {
+        {"two characters too many", "!00-00;0;_", "123456", "1234-56"},
+        {"restored range end of a selection panel", "!999.99;0; ", "3\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD//23/.02",
+         "3\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD//23/..02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MaskedText edit;
+        edit.SetEditMask(maskOf(c.mask));
+        edit.SetText(c.text);
+        EXPECT_EQ(edit.EditText(), c.editText);
+        EXPECT_EQ(edit.Text(), c.text);
+        edit.SetText(edit.Text());
+        EXPECT_EQ(edit.EditText(), c.editText);
+    }
+}
+
 TEST(EditMaskText, FirstMissingRequiredPosition)
 {
     struct Case {
