@@ -714,7 +714,11 @@ struct TFormReader::State {
             }
         }
         MarkLoading(child);
-        child->SetParentComponent(enclosing);
+        try {
+            child->SetParentComponent(enclosing);
+        } catch (const Exception& error) {
+            Fail(line, name, error.Message());
+        }
         ReadBody(child);
     }
 

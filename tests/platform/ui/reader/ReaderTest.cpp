@@ -291,6 +291,10 @@ TEST_F(FormReaderTest, ErrorsNameFileLineAndName)
          4, "B", "t.dfm(4): A component named B already exists"},
         {"inherited without ancestor", "object f: TSampleBaseForm\n  inherited b: TWidget\n  end\nend", 2, "b",
          "t.dfm(2): Ancestor for 'b' not found"},
+        {"ancestor placed inside its own child",
+         "object f: TSampleBaseForm\n  object a: TPanel\n    object b: TPanel\n      inherited a: TPanel\n      end\n"
+         "    end\n  end\nend",
+         4, "a", "t.dfm(4): A control cannot have itself or a child as its parent"},
         {"unresolved reference", "object f: TSampleBaseForm\n  object b: TWidget\n    FocusControl = edGone\n  end\nend",
          3, "edGone", "t.dfm(3): Component edGone for FocusControl not found"},
         {"wrong root class", "object f: TWidgetX\nend", 1, "TWidgetX", "t.dfm(1): TSampleBaseForm is no TWidgetX"},
