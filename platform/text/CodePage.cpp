@@ -241,6 +241,41 @@ std::size_t CountConverted(iconv_t cd, std::string_view text)
     return count;
 }
 
+// glibc's iconv drops the tag characters U+E0000 to U+E007F without reporting them, although no
+// code page holds them. They are found here and treated as any character a code page lacks.
+constexpr std::string_view TagPrefix = "\xF3\xA0";
+
+bool IsTagAt(std::string_view text, std::size_t at)
+{
+    return text.compare(at, TagPrefix.size(), TagPrefix) == 0 && at + 3 < text.size()
+           && (static_cast<unsigned char>(text[at + 2]) & 0xFE) == 0x80;
+}
+
+/// The number of tag characters in valid UTF-8 text.
+std::size_t CountTags(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(TagPrefix); at != std::string_view::npos; at = text.find(TagPrefix, at + 1))
+        count += IsTagAt(text, at);
+    return count;
+}
+
+/// Valid UTF-8 text with each tag character made a "?".
+std::string ReplaceTags(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        if (IsTagAt(text, at)) {
+            out += '?';
+            at += 4;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
 /// Where the first malformed sequence of a text lies: the length of the valid part before it,
 /// its own length (0 when the text is valid to its end), and whether the valid part is ASCII.
 struct MalformedSpot {
@@ -277,6 +312,11 @@ bool Encode(std::string_view utf8, int codePage, bool strict, std::string& bytes
     if (codePage == Utf8CodePage) {
         bytes = std::move(text);
         return true;
+    }
+    if (CountTags(text) > 0) {
+        if (strict)
+            return false;
+        text = ReplaceTags(text);
     }
     // The text is valid UTF-8 now, so a failure is always one whole character the code page
     // lacks: pass over exactly that character.
@@ -351,7 +391,7 @@ std::size_t CodePageByteLength(std::string_view utf8, int codePage)
             return valid.size();
         if (!cd)
             cd = CachedDescriptor(codePage, Direction::FromUtf8);
-        return CountConverted(cd, valid);
+        return CountConverted(cd, valid) + CountTags(valid);
     };
     constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::size_t length = 0;

@@ -61,10 +61,15 @@ TEST(CodePage, EachCharacterTheCodePageLacksBecomesOneQuestionMark)
         {"chinese in cp1252", 1252, "中文", "??"},
         {"four-byte character in gbk", 936, "x😀y", "x?y"},
         {"fraction has no one-character stand-in", 437, "¾", "?"},
+        // iconv itself drops tag characters without a word.
+        {"tag character iconv passes over silently", 437, "\xF3\xA0\x80\x92", "?"},
+        {"tag characters in gbk", 936, "a\U000E0041b\U000E007F", "a?b?"},
+        {"tag character in big5", 950, "\U000E0000報", "?報"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(RoundTripThroughCodePage(row.utf8, row.codePage), row.roundTrip);
+        EXPECT_EQ(CodePageByteLength(row.utf8, row.codePage), EncodeToCodePage(row.utf8, row.codePage).size());
         std::string bytes = "left over";
         EXPECT_FALSE(TryEncodeToCodePage(row.utf8, row.codePage, bytes));
         EXPECT_EQ(bytes, "");
