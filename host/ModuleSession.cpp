@@ -1,0 +1,82 @@
+#include "host/ModuleSession.h"
+
+#include "host/ValueText.h"
+#include "platform/ui/Forms.h"
+
+#include <exception>
+
+namespace kv {
+
+Variant HostParameters(const TLoginContext& login, HWND hostWindow, const Variant& hostValue)
+{
+    return VarArrayOf({login.UserCode, login.CompanyCode, login.DbName, static_cast<int>(hostWindow), hostValue});
+}
+
+std::string EventName(std::int32_t code)
+{
+    switch (code) {
+    case DLLEventFormCreated: return "form created";
+    case DLLEventFormShown: return "form shown";
+    case DLLEventFormHidden: return "form hidden";
+    case DLLEventFormDestroyed: return "form destroyed";
+    case DLLEventHost: return "host event";
+    default: return "unknown event";
+    }
+}
+
+TModuleSession::TModuleSession(const TModuleLibrary& library, TReport report)
+    : libraryPath_(library.Path()), report_(std::move(report)), controller_(library.NewController())
+{
+    controller_->OnEvent = [this](std::int32_t code, TDLLBaseController*) { ControllerEvent(code); };
+}
+
+TModuleSession::~TModuleSession()
+{
+    controller_.reset();
+}
+
+void TModuleSession::ControllerEvent(std::int32_t code)
+{
+    report_("event " + std::to_string(code) + " " + EventName(code));
+    if (code == DLLEventFormDestroyed)
+        report_("result " + std::to_string(controller_->ResultCode) + " " + FormatValue(controller_->ResultData));
+}
+
+std::int32_t TModuleSession::Execute(const Variant& manager, const Variant& params)
+{
+    controller_->Manager = manager;
+    std::int32_t result = -1;
+    try {
+        result = controller_->Execute(params);
+    } catch (const std::exception& error) {
+        report_("execute raised: " + QuoteText(error.what()));
+        return -1;
+    }
+    report_("execute " + std::to_string(result));
+    return result;
+}
+
+void TModuleSession::Show()
+{
+    if (HasForm())
+        controller_->SetVisible(1);
+}
+
+void TModuleSession::CloseForm()
+{
+    controller_->CloseForm();
+}
+
+bool TModuleSession::HasForm()
+{
+    return !controller_->IsFormClosed();
+}
+
+TForm* TModuleSession::Form()
+{
+    if (!HasForm())
+        return nullptr;
+    return dynamic_cast<TForm*>(TWinControl::FindControl(controller_->GetHandle()));
+}
+
+} // namespace kv

@@ -1,0 +1,141 @@
+// workcenter: the host shell of the client's module libraries (see CommandLine.h and
+// ScriptRunner.h for how it is used).
+#include "host/CommandLine.h"
+#include "host/FormGrab.h"
+#include "host/HostShell.h"
+#include "host/InstallationDatabase.h"
+#include "host/LoginForm.h"
+#include "host/ModuleLibrary.h"
+#include "host/ScriptParser.h"
+#include "host/ScriptRunner.h"
+#include "host/ShellForm.h"
+#include "platform/os/Files.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+
+#include <QtWidgets/QApplication>
+
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+using namespace kv;
+
+namespace {
+
+TLoginContext CheckLogin(const std::string& company, const std::string& user, const std::string& password)
+{
+    return LogIn(InstallationDatabase(), company, user, password);
+}
+
+std::string EnvironmentPassword()
+{
+    const char* password = std::getenv("KV_PASSWORD");
+    return password ? password : "";
+}
+
+int RunScript(THostShell& shell, const std::string& scriptFile)
+{
+    std::string text;
+    if (!ReadFileBytes(scriptFile, text)) {
+        std::cerr << "workcenter: cannot read " << scriptFile << "\n";
+        return 2;
+    }
+    TScriptRunner runner(shell, [](const std::string& line) { std::cout << line << std::endl; }, scriptFile);
+    try {
+        runner.Run(ParseScript(text));
+    } catch (const EScriptError& error) {
+        std::cerr << "workcenter: " << scriptFile << ":" << error.Line << ": "
+                  << error.Message().substr(error.Message().find(": ") + 2) << "\n";
+        return 1;
+    }
+    shell.CloseModule();
+    return 0;
+}
+
+// The opened form, or the work centre's own window when the module has none.
+int GrabAndEnd(THostShell& shell, TfrmWorkCenter& window, const std::string& fileName)
+{
+    TModuleSession* session = shell.Session();
+    TForm* form = session ? session->Form() : nullptr;
+    try {
+        GrabForm(form ? *form : window, fileName);
+    } catch (const std::exception& error) {
+        std::cerr << "workcenter: " << error.what() << "\n";
+        return 1;
+    }
+    shell.CloseModule();
+    return 0;
+}
+
+void OpenProgram(THostShell& shell, TfrmWorkCenter& window, const std::string& programCode)
+{
+    try {
+        shell.Open(programCode);
+    } catch (const std::exception& error) {
+        window.Log("open " + programCode + " failed: " + error.what());
+    }
+}
+
+int RunWindow(THostShell& shell, TfrmWorkCenter& window, const TCommandLine& commandLine)
+{
+    std::optional<TLoginContext> login;
+    try {
+        if (commandLine.GrabFile.empty())
+            login = ShowLoginDialog(CheckLogin, commandLine.Company, commandLine.User, EnvironmentPassword());
+        else
+            login = CheckLogin(commandLine.Company, commandLine.User, EnvironmentPassword());
+    } catch (const std::exception& error) {
+        std::cerr << "workcenter: " << error.what() << "\n";
+        return 1;
+    }
+    if (!login)
+        return 0;
+    shell.SetLogin(*login);
+    window.SetCaption("Work centre - " + login->UserCode + " at " + login->CompanyCode);
+    window.OnOpenProgram = [&](const std::string& programCode) { OpenProgram(shell, window, programCode); };
+    window.OnCloseProgram = [&] { shell.CloseModule(); };
+    window.edProgram->SetText(commandLine.Program);
+    window.Show();
+    window.Log("login " + login->UserCode + " at " + login->CompanyCode + " (database " + login->DbName + ")");
+    if (!commandLine.Program.empty())
+        OpenProgram(shell, window, commandLine.Program);
+    if (!commandLine.GrabFile.empty())
+        return GrabAndEnd(shell, window, commandLine.GrabFile);
+    const int result = QApplication::exec();
+    shell.CloseModule();
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TCommandLine commandLine;
+    std::string error;
+    if (!ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), commandLine, error)) {
+        std::cerr << "workcenter: " << error << "\n(workcenter --help lists the options)\n";
+        return 2;
+    }
+    if (commandLine.Mode == TCommandLine::TMode::Help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    const bool unattended = commandLine.Mode == TCommandLine::TMode::Script || !commandLine.GrabFile.empty();
+    if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    std::unique_ptr<TfrmWorkCenter, TFormFree> window(Create<TfrmWorkCenter>(nullptr));
+    THostShell shell([&window, &commandLine](const std::string& line) {
+        window->Log(line);
+        if (commandLine.Mode == TCommandLine::TMode::Script)
+            std::cout << line << std::endl;
+    });
+    shell.SetHostWindow(window->Handle());
+    if (commandLine.Mode == TCommandLine::TMode::Script)
+        return RunScript(shell, commandLine.ScriptFile);
+    return RunWindow(shell, *window, commandLine);
+}
