@@ -2,7 +2,7 @@
 
 #include "host/ComponentPath.h"
 #include "host/FormGrab.h"
-#include "host/InstallationDatabase.h"
+#include "erp/common/InstallationDatabase.h"
 #include "host/KeyInput.h"
 #include "host/ValueText.h"
 #include "platform/ole/ComObj.h"
@@ -167,7 +167,7 @@ void TScriptRunner::LogIn(const TScriptLine& line)
     const std::string user = line.Arguments[1].Text("The user");
     const std::string password = Password(line);
     try {
-        shell_.SetLogin(kv::LogIn(InstallationDatabase(), company, user, password));
+        shell_.SetLogin(kv::LogIn(erp::ReadInstallationDatabase(), company, user, password));
     } catch (const ELoginError& error) {
         throw Exception("Login refused: " + error.Message());
     }

@@ -3,7 +3,7 @@
 #include "host/CommandLine.h"
 #include "host/FormGrab.h"
 #include "host/HostShell.h"
-#include "host/InstallationDatabase.h"
+#include "erp/common/InstallationDatabase.h"
 #include "host/LoginForm.h"
 #include "host/ModuleLibrary.h"
 #include "host/ScriptParser.h"
@@ -27,7 +27,7 @@ namespace {
 
 TLoginContext CheckLogin(const std::string& company, const std::string& user, const std::string& password)
 {
-    return LogIn(InstallationDatabase(), company, user, password);
+    return LogIn(erp::ReadInstallationDatabase(), company, user, password);
 }
 
 std::string EnvironmentPassword()

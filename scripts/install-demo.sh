@@ -66,7 +66,7 @@ write_once "$demo/server/TessaroS.ini" <<INI
 UICodePage=936
 
 [DBE Setting]
-MainDBType=SQLITE
+MainDBType=SQLite
 MainDBName=Data
 
 [WorkDLLPath]
