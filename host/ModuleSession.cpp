@@ -27,19 +27,21 @@ std::string EventName(std::int32_t code)
 TModuleSession::TModuleSession(const TModuleLibrary& library, TReport report)
     : libraryPath_(library.Path()), report_(std::move(report)), controller_(library.NewController())
 {
-    controller_->OnEvent = [this](std::int32_t code, TDLLBaseController*) { ControllerEvent(code); };
+    controller_->OnEvent = [this](std::int32_t code, TDLLBaseController* sender) { ControllerEvent(code, *sender); };
 }
 
+// The controller reports 304 from its destructor when its form is still open: the result is
+// read from the sender then, not from controller_, which no longer holds it.
 TModuleSession::~TModuleSession()
 {
     controller_.reset();
 }
 
-void TModuleSession::ControllerEvent(std::int32_t code)
+void TModuleSession::ControllerEvent(std::int32_t code, const TDLLBaseController& sender)
 {
     report_("event " + std::to_string(code) + " " + EventName(code));
     if (code == DLLEventFormDestroyed)
-        report_("result " + std::to_string(controller_->ResultCode) + " " + FormatValue(controller_->ResultData));
+        report_("result " + std::to_string(sender.ResultCode) + " " + FormatValue(sender.ResultData));
 }
 
 std::int32_t TModuleSession::Execute(const Variant& manager, const Variant& params)

@@ -56,7 +56,7 @@ public:
     TDLLBaseController& Controller() { return *controller_; }
 
 private:
-    void ControllerEvent(std::int32_t code);
+    void ControllerEvent(std::int32_t code, const TDLLBaseController& sender);
 
     std::string libraryPath_;
     TReport report_;
