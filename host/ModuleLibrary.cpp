@@ -66,9 +66,9 @@ TModuleLibrary TModuleLibrary::Load(const std::string& programCode, const std::v
     HMODULE module = LoadLibrary(path);
     if (!module)
         throw EModuleError("The module " + path + " cannot be loaded: " + LibraryError());
-    auto getController = reinterpret_cast<TGetControllerProc>(GetProcAddress(module, GetControllerEntryPoint));
+    auto getController = reinterpret_cast<TGetController>(GetProcAddress(module, kGetControllerEntryPoint));
     if (!getController)
-        throw EModuleError("The module " + path + " has no entry point " + GetControllerEntryPoint);
+        throw EModuleError("The module " + path + " has no entry point " + kGetControllerEntryPoint);
     return TModuleLibrary(path, getController);
 }
 

@@ -6,7 +6,7 @@
 //
 // A loaded module library stays loaded for the life of the process: it registers its classes
 // with the runtime's class registry when it is loaded, and the registry keeps pointers into it.
-#include "host/DLLBaseCtrller.h"
+#include "module/DLLBaseCtrller.h"
 #include "platform/os/Exception.h"
 
 #include <memory>
@@ -42,13 +42,13 @@ public:
     std::unique_ptr<TDLLBaseController> NewController() const;
 
 private:
-    TModuleLibrary(std::string path, TGetControllerProc getController)
+    TModuleLibrary(std::string path, TGetController getController)
         : path_(std::move(path)), getController_(getController)
     {
     }
 
     std::string path_;
-    TGetControllerProc getController_;
+    TGetController getController_;
 };
 
 } // namespace kv

@@ -15,11 +15,11 @@ Variant HostParameters(const TLoginContext& login, HWND hostWindow, const Varian
 std::string EventName(std::int32_t code)
 {
     switch (code) {
-    case DLLEventFormCreated: return "form created";
-    case DLLEventFormShown: return "form shown";
-    case DLLEventFormHidden: return "form hidden";
-    case DLLEventFormDestroyed: return "form destroyed";
-    case DLLEventHost: return "host event";
+    case evFormCreate: return "form created";
+    case evFormShow: return "form shown";
+    case evFormHide: return "form hidden";
+    case evFormDestroy: return "form destroyed";
+    case evHostEvent: return "host event";
     default: return "unknown event";
     }
 }
@@ -40,7 +40,7 @@ TModuleSession::~TModuleSession()
 void TModuleSession::ControllerEvent(std::int32_t code, const TDLLBaseController& sender)
 {
     report_("event " + std::to_string(code) + " " + EventName(code));
-    if (code == DLLEventFormDestroyed)
+    if (code == evFormDestroy)
         report_("result " + std::to_string(sender.ResultCode) + " " + FormatValue(sender.ResultData));
 }
 
@@ -61,7 +61,7 @@ std::int32_t TModuleSession::Execute(const Variant& manager, const Variant& para
 void TModuleSession::Show()
 {
     if (HasForm())
-        controller_->SetVisible(1);
+        controller_->SetVisible(true);
 }
 
 void TModuleSession::CloseForm()

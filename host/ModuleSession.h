@@ -8,7 +8,7 @@
 //     event 256 form created            272 form shown, 288 form hidden, 320 host event
 //     event 304 form destroyed
 //     result 1 "00000017"               ResultCode and ResultData, after 304
-#include "host/DLLBaseCtrller.h"
+#include "module/DLLBaseCtrller.h"
 #include "host/Login.h"
 #include "host/ModuleLibrary.h"
 #include "platform/ole/Variant.h"

@@ -13,7 +13,7 @@
 // Execute on an open form (-1). The library also serves "VarlenWorkCenter.Manager", whose
 // GetMessage answers "<kind>;<number> text". Built as FAILMODC.so (KV_TEST_FAILING_FORM), it has
 // no form class, and Execute raises as a module without one does.
-#include "host/DLLBaseCtrller.h"
+#include "module/DLLBaseCtrller.h"
 #include "platform/ole/ComObj.h"
 #include "platform/ole/Dispatch.h"
 #include "platform/ui/Dialogs.h"
@@ -119,11 +119,11 @@ public:
         if (form_)
             version = u"870401-0.00.00";
     }
-    std::int32_t GetVisible() override { return form_ && form_->Visible() ? -1 : 0; }
-    void SetVisible(std::int16_t visible) override
+    bool GetVisible() override { return form_ && form_->Visible(); }
+    void SetVisible(bool visible) override
     {
         if (form_)
-            form_->SetVisible(visible != 0);
+            form_->SetVisible(visible);
     }
     HWND GetHandle() override { return form_ ? form_->Handle() : 0; }
     std::int32_t Execute(const Variant& params) override
@@ -158,7 +158,7 @@ public:
         return 0;
     }
     bool IsFormClosed() override { return form_ == nullptr; }
-    void DoFormDestroy(QObject* sender) override
+    void DoFormDestroy(TObject* sender) override
     {
         ResultCode = form_->ResultCode;
         ResultData = form_->ResultData;
