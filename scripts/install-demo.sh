@@ -21,7 +21,7 @@ bin=$build/bin
 
 # The outside components' classes: ProgID and the library that serves it.
 classes=(
-  "VarlenWorkCenter.Manager KvManager.so"
+  "VarlenWorkCenter.Manager VarlenWorkCenter.so"
   "ReportCounterS.dmReportCounter ReportCounterS.so"
 )
 

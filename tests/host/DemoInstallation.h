@@ -1,8 +1,8 @@
 #pragma once
 // A throw-away client installation with the demo databases: the registry store names its
-// client and server folders and serves "VarlenWorkCenter.Manager" from the test module; the
-// client's package folder holds the test modules; the server configuration names the SQLite
-// files kvdemo made. The databases are made once per test program and copied for each
+// client and server folders and the libraries serving the outside components' ProgIDs (at first
+// "VarlenWorkCenter.Manager" from the test module); the client's package folder holds the test
+// modules (or another folder); the server configuration names the SQLite files kvdemo made. The databases are made once per test program and copied for each
 // installation, so every test starts from the same bytes.
 #include "common/TempInstallation.h"
 
@@ -13,24 +13,30 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kvtest {
 
 class DemoInstallation {
 public:
-    DemoInstallation()
+    /// The ProgIDs and the libraries that serve them.
+    using TClasses = std::vector<std::pair<std::string, std::string>>;
+
+    explicit DemoInstallation(const std::string& packageFolder = KV_TEST_PACKAGE_DIR,
+                              const TClasses& classes = {{"VarlenWorkCenter.Manager", KV_TEST_MODULE_FILE}})
     {
         const std::string root = install_.Root();
-        TempInstallation::WriteFile(root + "/registry/installation.reg",
-                                    "Windows Registry Editor Version 5.00\n\n"
-                                    "[HKEY_LOCAL_MACHINE\\Software\\KVC\\Tessaro]\n"
-                                    "\"ClientPath\"=\"" + root + "/client/\"\n"
-                                    "\"ServerPath\"=\"" + root + "/server/\"\n\n"
-                                    "[HKEY_CLASSES_ROOT\\VarlenWorkCenter.Manager\\InprocServer32]\n"
-                                    "@=\"" KV_TEST_MODULE_FILE "\"\n");
+        std::string registry = "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_LOCAL_MACHINE\\Software\\KVC\\Tessaro]\n"
+                               "\"ClientPath\"=\"" + root + "/client/\"\n"
+                               "\"ServerPath\"=\"" + root + "/server/\"\n";
+        for (const auto& [progId, library] : classes)
+            registry += "\n[HKEY_CLASSES_ROOT\\" + progId + "\\InprocServer32]\n@=\"" + library + "\"\n";
+        TempInstallation::WriteFile(root + "/registry/installation.reg", registry);
         TempInstallation::WriteFile(root + "/client/TessaroC.ini",
                                     "[CodePage]\nUICodePage=936\n\n[Server Information]\nComputerName=127.0.0.1\n"
-                                    "\n[WorkDLLPath]\nPackage=" KV_TEST_PACKAGE_DIR "/\n");
+                                    "\n[WorkDLLPath]\nPackage=" + packageFolder + "/\n");
         TempInstallation::WriteFile(root + "/server/TessaroS.ini",
                                     "[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n");
         std::filesystem::copy(DemoDatabases(), DataFolder(), std::filesystem::copy_options::recursive);

@@ -21,32 +21,39 @@ struct ProgramRun {
     std::string Err;
 };
 
+// Runs workcenter with the script text on the installation; the script file has the mode given.
+ProgramRun RunWorkCenter(const kvtest::DemoInstallation& demo, const std::string& scriptPath, const std::string& text,
+                         mode_t mode, const std::map<std::string, std::string>& environment)
+{
+    kvtest::TempInstallation::WriteFile(scriptPath, text);
+    chmod(scriptPath.c_str(), mode);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("KV_PASSWORD");
+    env.insert("KV_REGISTRY", QString::fromStdString(demo.RegistryFolder()));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    for (const auto& [name, value] : environment)
+        env.insert(QString::fromStdString(name), QString::fromStdString(value));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(KV_WORKCENTER_FILE, {"--script", QString::fromStdString(scriptPath)});
+    process.closeWriteChannel();
+    ProgramRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.ExitCode = process.exitCode();
+    run.Out = process.readAllStandardOutput().toStdString();
+    run.Err = process.readAllStandardError().toStdString();
+    return run;
+}
+
 class WorkCenterScript : public ::testing::Test {
 protected:
     std::string ScriptPath() const { return demo_.Root() + "/steps.wcs"; }
 
     ProgramRun RunScript(const std::string& text, mode_t mode = 0600,
-                  const std::map<std::string, std::string>& environment = {{"KV_PASSWORD", "admin"}})
+                         const std::map<std::string, std::string>& environment = {{"KV_PASSWORD", "admin"}})
     {
-        kvtest::TempInstallation::WriteFile(ScriptPath(), text);
-        chmod(ScriptPath().c_str(), mode);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("KV_PASSWORD");
-        env.insert("KV_REGISTRY", QString::fromStdString(demo_.RegistryFolder()));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        for (const auto& [name, value] : environment)
-            env.insert(QString::fromStdString(name), QString::fromStdString(value));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(KV_WORKCENTER_FILE, {"--script", QString::fromStdString(ScriptPath())});
-        process.closeWriteChannel();
-        ProgramRun run;
-        if (!process.waitForFinished(60000))
-            return run;
-        run.ExitCode = process.exitCode();
-        run.Out = process.readAllStandardOutput().toStdString();
-        run.Err = process.readAllStandardError().toStdString();
-        return run;
+        return RunWorkCenter(demo_, ScriptPath(), text, mode, environment);
     }
 
     // The error line workcenter prints for a failing step.
@@ -225,6 +232,23 @@ TEST_F(WorkCenterScript, AScriptThatCannotBeReadIsNamed)
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_NE(process.readAllStandardError().toStdString().find("workcenter: cannot read " + demo_.Root() + "/missing.wcs"),
               std::string::npos);
+}
+
+// The report module with the outside components' replacements, as the demo installation has them.
+TEST(ReportModuleScript, LoadsTheReportModuleGetsItsControllerAndPrintsWhatExecuteGives)
+{
+    const kvtest::DemoInstallation demo(KV_REPORT_MODULE_DIR, {{"VarlenWorkCenter.Manager", KV_MANAGER_FILE},
+                                                               {"ReportCounterS.dmReportCounter", KV_REPORT_SERVER_FILE}});
+    const ProgramRun run = RunWorkCenter(demo, demo.Root() + "/steps.wcs", "login DEMO ADMIN\nopen WKOR52\n", 0600,
+                                         {{"KV_PASSWORD", "admin"}});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("login ADMIN at DEMO (database DEMO)\n"
+                            "open WKOR52 from " KV_REPORT_MODULE_DIR "/WKOR52C.so\n",
+                            0),
+              0u)
+        << run.Out;
+    EXPECT_NE(run.Out.find("\nexecute "), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("manager not available"), std::string::npos) << run.Out;
 }
 
 } // namespace
