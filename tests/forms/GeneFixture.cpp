@@ -91,6 +91,18 @@ bool TfrmGeneTest::RunMode(int mode)
     return TfrmBaseGene::RunMode(mode);
 }
 
+void TfrmGeneTest::InitSystemPage()
+{
+    TfrmBaseGene::InitSystemPage();
+    ++SystemPageLayouts;
+}
+
+void TfrmGeneTest::AfterRights()
+{
+    TfrmBaseGene::AfterRights();
+    ++RightsRead;
+}
+
 void TfrmGeneTest::btnOkClick(TObject* Sender)
 {
     TfrmBaseGene::btnOkClick(Sender);

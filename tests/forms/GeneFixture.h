@@ -88,9 +88,13 @@ public:
     void ConfigureConnection(kv::TSocketConnection* connection) override;
     void LookupKey(std::uint16_t key, kv::TWinControl* control) override;
     bool RunMode(int mode) override;
+    void InitSystemPage() override;
+    void AfterRights() override;
     Q_INVOKABLE void btnOkClick(kv::TObject* Sender) override;
 
     int OkClicks = 0;
+    int SystemPageLayouts = 0;
+    int RightsRead = 0;
     std::vector<int> RunModes;
     std::vector<kv::TWinControl*> LookedUp;
 };
