@@ -118,6 +118,11 @@ std::string TLookupGrid::Cells(int col, int row) const
                               + static_cast<std::size_t>(col)]);
 }
 
+std::string TLookupGrid::ColumnCaption(int col) const
+{
+    return col >= 0 && col < ColCount() ? columns_[static_cast<std::size_t>(col)].Caption : std::string();
+}
+
 int TLookupGrid::DataRow(int row) const
 {
     return row >= 0 && row < RowCount() ? shown_[static_cast<std::size_t>(row)] : -1;

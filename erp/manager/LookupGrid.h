@@ -6,8 +6,8 @@
 //
 // Rows are counted among the rows shown (the filter's), from 0; DataRow maps a shown row back to
 // the batch. A hook or script answering the window reaches the grid by name and works it with
-// the published members: RowCount, Cells(col, row), Row, SetRowSelected(row, selected),
-// RowSelected(row), SelCount, Filter.
+// the published members: RowCount, ColCount, ColumnCaption(col), Cells(col, row), Row,
+// SetRowSelected(row, selected), RowSelected(row), SelCount, Filter.
 #include "platform/ui/Controls.h"
 
 #include <QtCore/QString>
@@ -52,6 +52,8 @@ public:
     Q_INVOKABLE std::string Cells(int col, int row) const;
     /// The index in the batch of a shown row; -1 outside the grid.
     Q_INVOKABLE int DataRow(int row) const;
+    /// The caption of a column; "" outside the grid.
+    Q_INVOKABLE std::string ColumnCaption(int col) const;
 
     /// The current row, -1 for none. Setting it makes that row the current one and, as a click
     /// does, the only selected one.

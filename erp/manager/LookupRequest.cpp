@@ -47,7 +47,7 @@ TLookupRequest ReadLookupRequest(const Variant& request)
     lookup.Table = Element(request, 0);
     lookup.Kind = Element(request, 1);
     if (!VarIsEmpty(request[2]) && !VarIsNull(request[2]))
-        lookup.Arguments = RequestTexts(request[2], "The lookup arguments (element 2)");
+        lookup.Arguments = RequestTexts(request[2], "The lookup argument array (element 2)");
     lookup.SeveralRows = BooleanElement(request, 3);
     lookup.Owner = HandleElement(request, 7);
     lookup.CurrentText = Element(request, 4);

@@ -62,7 +62,7 @@ Variant TWorkCenterManager::CallHelp(std::vector<Variant>& args)
 
 Variant TWorkCenterManager::GetFileList(std::vector<Variant>& args)
 {
-    return WideText(FileInformation(RequestTexts(args[0], "The file names")));
+    return WideText(FileInformation(RequestTexts(args[0], "The file name list")));
 }
 
 } // namespace kv::erp
