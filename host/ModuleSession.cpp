@@ -78,7 +78,7 @@ TForm* TModuleSession::Form()
 {
     if (!HasForm())
         return nullptr;
-    return dynamic_cast<TForm*>(TWinControl::FindControl(controller_->GetHandle()));
+    return qobject_cast<TForm*>(TWinControl::FindControl(controller_->GetHandle()));
 }
 
 } // namespace kv

@@ -15,12 +15,14 @@ namespace kv {
 /// A script step that cannot be read or cannot be done, with the script's line number.
 class EScriptError : public Exception {
 public:
-    EScriptError(int line, const std::string& message)
-        : Exception("line " + std::to_string(line) + ": " + message), Line(line)
+    EScriptError(int line, const std::string& reason)
+        : Exception("line " + std::to_string(line) + ": " + reason), Line(line), Reason(reason)
     {
     }
     std::string ClassName() const override { return "EScriptError"; }
     int Line;
+    /// The message without the line.
+    std::string Reason;
 };
 
 /// One argument: a bare word, or a written value.

@@ -47,8 +47,7 @@ int RunScript(THostShell& shell, const std::string& scriptFile)
     try {
         runner.Run(ParseScript(text));
     } catch (const EScriptError& error) {
-        std::cerr << "workcenter: " << scriptFile << ":" << error.Line << ": "
-                  << error.Message().substr(error.Message().find(": ") + 2) << "\n";
+        std::cerr << "workcenter: " << scriptFile << ":" << error.Line << ": " << error.Reason << "\n";
         return 1;
     }
     shell.CloseModule();

@@ -63,6 +63,39 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"UnknownCompany", "ACME", "ADMIN", "admin", "The company ACME does not exist"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.Name); });
 
+struct Inactive {
+    const char* Name;
+    const char* Statement;
+    const char* User;
+    const char* Password;
+    const char* Message;
+};
+
+class LoginOfInactive : public ::testing::TestWithParam<Inactive> {};
+
+TEST_P(LoginOfInactive, IsRefused)
+{
+    kvtest::DemoInstallation demo;
+    erpdb::TConnection::OpenFolder(demo.DataFolder())->Execute(GetParam().Statement);
+    try {
+        LogIn(SettingsOf(demo), "DEMO", GetParam().User, GetParam().Password);
+        FAIL() << "logged in";
+    } catch (const ELoginError& error) {
+        EXPECT_EQ(error.Message(), GetParam().Message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LoginOfInactive,
+    ::testing::Values(Inactive{"Company", "UPDATE ADMMC SET MC005 = 'N' WHERE MC001 = 'DEMO'", "ADMIN", "admin",
+                               "The company DEMO is not active"},
+                      Inactive{"User", "UPDATE KVCMA SET MA009 = 'N' WHERE MA001 = 'PROD01'", "PROD01", "prod01",
+                               "The user PROD01 is not active"},
+                      // Whether a user is active is told only to who knows the password.
+                      Inactive{"UserWithWrongPassword", "UPDATE KVCMA SET MA009 = 'N' WHERE MA001 = 'PROD01'", "PROD01",
+                               "x", "The user code or the password is not correct"}),
+    [](const ::testing::TestParamInfo<Inactive>& info) { return std::string(info.param.Name); });
+
 // Answers the login dialog through the modal hook, as a user would type and click.
 class LoginDialog : public ::testing::Test {
 protected:
