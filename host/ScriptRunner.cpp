@@ -1,8 +1,8 @@
 #include "host/ScriptRunner.h"
 
+#include "erp/common/InstallationDatabase.h"
 #include "host/ComponentPath.h"
 #include "host/FormGrab.h"
-#include "erp/common/InstallationDatabase.h"
 #include "host/KeyInput.h"
 #include "host/ValueText.h"
 #include "platform/ole/ComObj.h"
@@ -13,14 +13,12 @@
 #include "platform/ui/TypInfo.h"
 
 #include <QtCore/QMetaObject>
-#include <QtGui/QMouseEvent>
-#include <QtWidgets/QApplication>
-#include <QtWidgets/QWidget>
 
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -59,17 +57,15 @@ std::string EnvironmentPassword(const std::string& name)
     return value;
 }
 
-// A click as the user makes it: on the control's centre, for controls that have no Click of
-// their own to call.
+// A click as the user makes it, for controls that have no Click of their own to call. It lands
+// half the control's height in from its left edge: inside a button or an edit, and on the box of
+// a check box or radio button, which a click on an empty part of the caption area would miss.
 void MouseClick(TControl& control)
 {
-    QWidget* peer = control.Peer();
-    const QPointF centre(peer->width() / 2.0, peer->height() / 2.0);
-    const QPointF global = peer->mapToGlobal(centre);
-    QMouseEvent press(QEvent::MouseButtonPress, centre, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(peer, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(peer, &release);
+    const int half = control.Height() / 2;
+    const LPARAM point = MakeLParam(std::min(half, control.Width() / 2), half);
+    control.Perform(WM_LBUTTONDOWN, MK_LBUTTON, point);
+    control.Perform(WM_LBUTTONUP, 0, point);
 }
 
 std::string DialogText(const TForm& form)

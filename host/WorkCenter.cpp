@@ -1,9 +1,9 @@
 // workcenter: the host shell of the client's module libraries (see CommandLine.h and
 // ScriptRunner.h for how it is used).
+#include "erp/common/InstallationDatabase.h"
 #include "host/CommandLine.h"
 #include "host/FormGrab.h"
 #include "host/HostShell.h"
-#include "erp/common/InstallationDatabase.h"
 #include "host/LoginForm.h"
 #include "host/ModuleLibrary.h"
 #include "host/ScriptParser.h"

@@ -95,11 +95,14 @@ TEST_F(WorkCenterScript, SetsGetsPressesKeysClicksAndAnswersTheModalForm)
                               "get edInput.Text\n"
                               "set chkFlag.Checked True\n"
                               "get chkFlag.Checked\n"
+                              "click chkFlag\n"
+                              "get chkFlag.Checked\n"
                               "answer Yes\n"
                               "click btnSubmit\n");
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_NE(run.Out.find("get edInput.Text = \"ab cxyF2\"\n"
                            "get chkFlag.Checked = \"True\"\n"
+                           "get chkFlag.Checked = \"False\"\n"
                            "dialog TMessageForm \"Confirm\": \"Submit the request?\" -> Yes\n"
                            "event 304 form destroyed\n"
                            "result 1 \"00000017\"\n"),
@@ -110,9 +113,16 @@ TEST_F(WorkCenterScript, SetsGetsPressesKeysClicksAndAnswersTheModalForm)
 TEST_F(WorkCenterScript, CreatesAnObjectByProgIDAndCallsIt)
 {
     const ProgramRun run = RunScript("create mgr VarlenWorkCenter.Manager\n"
-                              "call mgr.GetMessage \"W\" \"000014\"\n");
+                                     "call mgr.GetMessage \"W\" \"000014\"\n"
+                                     "call mgr.Swap 1 [\"a\"]\n"
+                                     "call mgr.Com_Counter -> counter\n"
+                                     "call counter.GetMessage \"I\" 4\n");
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Out, "create mgr\ncall mgr.GetMessage -> \"W;000014 text\"\n");
+    EXPECT_EQ(run.Out, "create mgr\n"
+                       "call mgr.GetMessage -> \"W;000014 text\"\n"
+                       "call mgr.Swap -> empty (arg 1 = [\"a\"]) (arg 2 = 1)\n"
+                       "call mgr.Com_Counter -> object\n"
+                       "call counter.GetMessage -> \"I;4 text\"\n");
 }
 
 TEST_F(WorkCenterScript, TracesWhatTheModuleAsksOfTheServers)

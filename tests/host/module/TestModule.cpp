@@ -11,7 +11,8 @@
 //
 // Execute refuses a parameter array without the host value (-1, no form shown) and a second
 // Execute on an open form (-1). The library also serves "VarlenWorkCenter.Manager", whose
-// GetMessage answers "<kind>;<number> text". Built as FAILMODC.so (KV_TEST_FAILING_FORM), it has
+// GetMessage answers "<kind>;<number> text", Swap(a, b) swaps its two arguments and Com_Counter
+// hands out another such object. Built as FAILMODC.so (KV_TEST_FAILING_FORM), it has
 // no form class, and Execute raises as a module without one does.
 #include "module/DLLBaseCtrller.h"
 #include "platform/ole/ComObj.h"
@@ -34,6 +35,8 @@ public:
         AddMethod("GetMessage", [](std::vector<Variant>& args) {
             return Variant(VarToStr(args[0]) + ";" + VarToStr(args[1]) + " text");
         }, 2);
+        AddMethod("Swap", [](std::vector<Variant>& args) { std::swap(args[0], args[1]); }, 2);
+        AddMethod("Com_Counter", [](std::vector<Variant>&) { return Variant(std::make_shared<TestManager>()); }, 0);
     }
 };
 
