@@ -85,8 +85,10 @@ bool IsOwnPrivateFile(const std::string& path)
     return status.st_uid == geteuid() && (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-TScriptRunner::TScriptRunner(THostShell& shell, TPrint print, std::string scriptFile)
-    : shell_(shell), print_(std::move(print)), scriptFile_(std::move(scriptFile))
+TScriptRunner::TScriptRunner(THostShell& shell, TPrint print, std::string scriptFile,
+                             std::optional<std::string> defaultPassword)
+    : shell_(shell), print_(std::move(print)), scriptFile_(std::move(scriptFile)),
+      defaultPassword_(std::move(defaultPassword))
 {
     Application->SetModalHook([this](TForm& form) { return AnswerModal(form); });
 }
@@ -141,8 +143,8 @@ void TScriptRunner::Step(const TScriptLine& line)
 std::string TScriptRunner::Password(const TScriptLine& line)
 {
     if (line.Arguments.size() < 3) {
-        if (std::getenv("KV_PASSWORD"))
-            return EnvironmentPassword("KV_PASSWORD");
+        if (defaultPassword_)
+            return *defaultPassword_;
         if (!isatty(STDIN_FILENO))
             throw Exception("No password: set KV_PASSWORD, or give $VARIABLE after the user");
         return PromptPassword("Password: ");

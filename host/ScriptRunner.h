@@ -49,8 +49,10 @@ public:
     using TPrint = std::function<void(const std::string& line)>;
 
     /// Runs the steps with shell; print receives the lines. scriptFile is the script's path
-    /// (its owner decides whether it may hold a password).
-    TScriptRunner(THostShell& shell, TPrint print, std::string scriptFile);
+    /// (its owner decides whether it may hold a password); defaultPassword, when given, is the
+    /// password of a login that names none (the program's $KV_PASSWORD).
+    TScriptRunner(THostShell& shell, TPrint print, std::string scriptFile,
+                  std::optional<std::string> defaultPassword);
     ~TScriptRunner();
     TScriptRunner(const TScriptRunner&) = delete;
     TScriptRunner& operator=(const TScriptRunner&) = delete;
@@ -81,6 +83,7 @@ private:
     THostShell& shell_;
     TPrint print_;
     std::string scriptFile_;
+    std::optional<std::string> defaultPassword_;
     std::deque<std::string> answers_;
     // A modal form the script could not answer; the step that showed it fails.
     std::optional<std::string> modalFailure_;

@@ -19,6 +19,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 using namespace kv;
@@ -30,20 +31,26 @@ TLoginContext CheckLogin(const std::string& company, const std::string& user, co
     return LogIn(erp::ReadInstallationDatabase(), company, user, password);
 }
 
-std::string EnvironmentPassword()
+// The password of $KV_PASSWORD, taken out of the environment, so that neither the modules nor
+// the programs they start see it.
+std::optional<std::string> TakeEnvironmentPassword()
 {
-    const char* password = std::getenv("KV_PASSWORD");
-    return password ? password : "";
+    const char* value = std::getenv("KV_PASSWORD");
+    if (!value)
+        return std::nullopt;
+    std::string password = value;
+    unsetenv("KV_PASSWORD");
+    return password;
 }
 
-int RunScript(THostShell& shell, const std::string& scriptFile)
+int RunScript(THostShell& shell, const std::string& scriptFile, const std::optional<std::string>& password)
 {
     std::string text;
     if (!ReadFileBytes(scriptFile, text)) {
         std::cerr << "workcenter: cannot read " << scriptFile << "\n";
         return 2;
     }
-    TScriptRunner runner(shell, [](const std::string& line) { std::cout << line << std::endl; }, scriptFile);
+    TScriptRunner runner(shell, [](const std::string& line) { std::cout << line << std::endl; }, scriptFile, password);
     try {
         runner.Run(ParseScript(text));
     } catch (const EScriptError& error) {
@@ -78,14 +85,15 @@ void OpenProgram(THostShell& shell, TfrmWorkCenter& window, const std::string& p
     }
 }
 
-int RunWindow(THostShell& shell, TfrmWorkCenter& window, const TCommandLine& commandLine)
+int RunWindow(THostShell& shell, TfrmWorkCenter& window, const TCommandLine& commandLine,
+              const std::optional<std::string>& password)
 {
     std::optional<TLoginContext> login;
     try {
         if (commandLine.GrabFile.empty())
-            login = ShowLoginDialog(CheckLogin, commandLine.Company, commandLine.User, EnvironmentPassword());
+            login = ShowLoginDialog(CheckLogin, commandLine.Company, commandLine.User, password.value_or(""));
         else
-            login = CheckLogin(commandLine.Company, commandLine.User, EnvironmentPassword());
+            login = CheckLogin(commandLine.Company, commandLine.User, password.value_or(""));
     } catch (const std::exception& error) {
         std::cerr << "workcenter: " << error.what() << "\n";
         return 1;
@@ -122,6 +130,7 @@ int main(int argc, char** argv)
         std::cout << UsageText();
         return 0;
     }
+    const std::optional<std::string> password = TakeEnvironmentPassword();
     const bool unattended = commandLine.Mode == TCommandLine::TMode::Script || !commandLine.GrabFile.empty();
     if (unattended && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
@@ -135,6 +144,6 @@ int main(int argc, char** argv)
     });
     shell.SetHostWindow(window->Handle());
     if (commandLine.Mode == TCommandLine::TMode::Script)
-        return RunScript(shell, commandLine.ScriptFile);
-    return RunWindow(shell, *window, commandLine);
+        return RunScript(shell, commandLine.ScriptFile, password);
+    return RunWindow(shell, *window, commandLine, password);
 }

@@ -154,6 +154,13 @@ TEST_F(WorkCenterScript, RefusesAWrongPasswordAndWritesNothing)
     EXPECT_TRUE(demo_.DatabaseBytes() == before);
 }
 
+TEST_F(WorkCenterScript, KeepsThePasswordFromTheModules)
+{
+    const ProgramRun run = RunScript("login DEMO ADMIN\nopen TESTMOD\nget lblPassword.Caption\n");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_NE(run.Out.find("get lblPassword.Caption = \"unset\"\n"), std::string::npos) << run.Out;
+}
+
 TEST_F(WorkCenterScript, TakesThePasswordFromANamedVariable)
 {
     const ProgramRun run = RunScript("login DEMO PROD01 $PROD_PASSWORD\n", 0600, {{"PROD_PASSWORD", "prod01"}});

@@ -3,6 +3,7 @@
 //
 //   edUser, edCompany, edDbName   the host parameters 0 to 2, filled in by Execute
 //   lblMessage                    the manager's GetMessage("E", "000006"), when there is a manager
+//   lblPassword                   the environment's KV_PASSWORD as the module sees it, or "unset"
 //   edInput                       F2 in it puts "F2" at its end
 //   chkFlag                       a check box
 //   btnSubmit                     asks "Submit the request?" (Yes, No); Yes closes the form with
@@ -21,6 +22,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 
@@ -56,11 +58,12 @@ public:
     {
         SetName("frmTESTMO");
         SetCaption("Test module");
-        SetBounds(0, 0, 240, 260);
+        SetBounds(0, 0, 240, 290);
         edUser = Place<TEdit>(this, "edUser", 8);
         edCompany = Place<TEdit>(this, "edCompany", 36);
         edDbName = Place<TEdit>(this, "edDbName", 64);
         lblMessage = Place<TLabel>(this, "lblMessage", 92);
+        lblPassword = Place<TLabel>(this, "lblPassword", 232);
         edInput = Place<TEdit>(this, "edInput", 120);
         edInput->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
             if (key == VK_F2) {
@@ -84,6 +87,8 @@ public:
         edUser->SetText(VarToStr(params[0]));
         edCompany->SetText(VarToStr(params[1]));
         edDbName->SetText(VarToStr(params[2]));
+        const char* password = std::getenv("KV_PASSWORD");
+        lblPassword->SetCaption(password ? password : "unset");
         if (manager.IsDispatch())
             lblMessage->SetCaption(VarToStr(OleInvoke(manager, "GetMessage", {"E", "000006"})));
         return true;
@@ -109,6 +114,7 @@ private:
     TEdit* edCompany = nullptr;
     TEdit* edDbName = nullptr;
     TLabel* lblMessage = nullptr;
+    TLabel* lblPassword = nullptr;
     TEdit* edInput = nullptr;
     bool opened_ = false;
 };
