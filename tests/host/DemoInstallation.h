@@ -1,7 +1,7 @@
 #pragma once
 // A throw-away client installation with the demo databases: the registry store names its
 // client and server folders and the libraries serving the outside components' ProgIDs (at first
-// "VarlenWorkCenter.Manager" from the test module); the client's package folder holds the test
+// the manager and the report server from the test module); the client's package folder holds the test
 // modules (or another folder); the server configuration names the SQLite files kvdemo made. The databases are made once per test program and copied for each
 // installation, so every test starts from the same bytes.
 #include "common/TempInstallation.h"
@@ -24,7 +24,8 @@ public:
     using TClasses = std::vector<std::pair<std::string, std::string>>;
 
     explicit DemoInstallation(const std::string& packageFolder = KV_TEST_PACKAGE_DIR,
-                              const TClasses& classes = {{"VarlenWorkCenter.Manager", KV_TEST_MODULE_FILE}})
+                              const TClasses& classes = {{"VarlenWorkCenter.Manager", KV_TEST_MODULE_FILE},
+                                                         {"ReportCounterS.dmReportCounter", KV_TEST_MODULE_FILE}})
     {
         const std::string root = install_.Root();
         std::string registry = "Windows Registry Editor Version 5.00\n\n"

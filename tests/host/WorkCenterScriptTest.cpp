@@ -127,10 +127,20 @@ TEST_F(WorkCenterScript, CreatesAnObjectByProgIDAndCallsIt)
 
 TEST_F(WorkCenterScript, TracesWhatTheModuleAsksOfTheServers)
 {
-    const ProgramRun run = RunScript("login DEMO ADMIN\ntrace on\nopen TESTMOD\n");
+    const ProgramRun run = RunScript("login DEMO ADMIN\ntrace on\nopen TESTMOD\nget lblServer.Caption\n");
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_NE(run.Out.find("server Manager.GetMessage(\"E\", \"000006\") -> \"E;000006 text\"\n"), std::string::npos)
         << run.Out;
+    EXPECT_NE(run.Out.find("server ReportServer.SQLType() -> 1\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("get lblServer.Caption = \"1\"\n"), std::string::npos) << run.Out;
+}
+
+TEST_F(WorkCenterScript, TracesNothingUntilAsked)
+{
+    const ProgramRun run = RunScript("login DEMO ADMIN\nopen TESTMOD\nget lblServer.Caption\n");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out.find("server "), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("get lblServer.Caption = \"1\"\n"), std::string::npos) << run.Out;
 }
 
 TEST_F(WorkCenterScript, ShowsTheAnswerOfAModuleWithoutFormClass)

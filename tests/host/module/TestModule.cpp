@@ -4,6 +4,7 @@
 //   edUser, edCompany, edDbName   the host parameters 0 to 2, filled in by Execute
 //   lblMessage                    the manager's GetMessage("E", "000006"), when there is a manager
 //   lblPassword                   the environment's KV_PASSWORD as the module sees it, or "unset"
+//   lblServer                     the report server's SQLType, when it can be created by ProgID
 //   edInput                       F2 in it puts "F2" at its end
 //   chkFlag                       a check box
 //   btnSubmit                     asks "Submit the request?" (Yes, No); Yes closes the form with
@@ -13,7 +14,7 @@
 // Execute refuses a parameter array without the host value (-1, no form shown) and a second
 // Execute on an open form (-1). The library also serves "VarlenWorkCenter.Manager", whose
 // GetMessage answers "<kind>;<number> text", Swap(a, b) swaps its two arguments and Com_Counter
-// hands out another such object. Built as FAILMODC.so (KV_TEST_FAILING_FORM), it has
+// hands out another such object, and "ReportCounterS.dmReportCounter", whose SQLType is 1. Built as FAILMODC.so (KV_TEST_FAILING_FORM), it has
 // no form class, and Execute raises as a module without one does.
 #include "module/DLLBaseCtrller.h"
 #include "platform/ole/ComObj.h"
@@ -24,11 +25,19 @@
 
 #include <cstdlib>
 #include <memory>
-#include <stdexcept>
+#include <exception>
 
 using namespace kv;
 
 namespace {
+
+class TestReportServer : public DispatchObject {
+public:
+    TestReportServer() : DispatchObject("ReportCounterS.dmReportCounter")
+    {
+        AddMethod("SQLType", [](std::vector<Variant>&) { return Variant(1); }, 0);
+    }
+};
 
 class TestManager : public DispatchObject {
 public:
@@ -58,12 +67,13 @@ public:
     {
         SetName("frmTESTMO");
         SetCaption("Test module");
-        SetBounds(0, 0, 240, 290);
+        SetBounds(0, 0, 240, 320);
         edUser = Place<TEdit>(this, "edUser", 8);
         edCompany = Place<TEdit>(this, "edCompany", 36);
         edDbName = Place<TEdit>(this, "edDbName", 64);
         lblMessage = Place<TLabel>(this, "lblMessage", 92);
         lblPassword = Place<TLabel>(this, "lblPassword", 232);
+        lblServer = Place<TLabel>(this, "lblServer", 260);
         edInput = Place<TEdit>(this, "edInput", 120);
         edInput->OnKeyDown = [this](TObject*, uint16_t& key, TShiftState) {
             if (key == VK_F2) {
@@ -91,6 +101,11 @@ public:
         lblPassword->SetCaption(password ? password : "unset");
         if (manager.IsDispatch())
             lblMessage->SetCaption(VarToStr(OleInvoke(manager, "GetMessage", {"E", "000006"})));
+        try {
+            lblServer->SetCaption(VarToStr(OleInvoke(CreateOleObject("ReportCounterS.dmReportCounter"), "SQLType")));
+        } catch (const std::exception& error) {
+            lblServer->SetCaption(error.what());
+        }
         return true;
     }
 
@@ -115,6 +130,7 @@ private:
     TEdit* edDbName = nullptr;
     TLabel* lblMessage = nullptr;
     TLabel* lblPassword = nullptr;
+    TLabel* lblServer = nullptr;
     TEdit* edInput = nullptr;
     bool opened_ = false;
 };
@@ -189,4 +205,5 @@ extern "C" __attribute__((visibility("default"))) TDLLBaseController* GetControl
 KV_EXPORT_OLE_CLASSES(registrar)
 {
     registrar.Register("VarlenWorkCenter.Manager", [] { return std::make_shared<TestManager>(); });
+    registrar.Register("ReportCounterS.dmReportCounter", [] { return std::make_shared<TestReportServer>(); });
 }
