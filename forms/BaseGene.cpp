@@ -96,6 +96,18 @@ TWinControl* ChildAtTabOrder(const TWinControl& parent, int tabOrder)
     return nullptr;
 }
 
+/// The object the manager hands out by that operation; unassigned when the call fails or the
+/// answer is no object.
+Variant ObjectFromManager(const Variant& manager, const char* operation)
+{
+    try {
+        const Variant answer = OleInvoke(manager, operation);
+        return answer.IsDispatch() && answer.AsDispatch() ? answer : Variant();
+    } catch (const std::exception&) {
+        return Variant();
+    }
+}
+
 void FocusWhenPossible(TWinControl* control)
 {
     if (control && control->CanFocus())
@@ -248,18 +260,14 @@ void TfrmBaseGene::CreateHelpers()
             Manager = Variant();
         }
     }
+    Counter = ObjectFromManager(Manager, "Com_Counter");
     try {
-        Counter = OleInvoke(Manager, "Com_Counter");
         LoadSysInfo();
         CompanyName = SysInfo.Values("KVC002");
     } catch (const std::exception&) {
         Counter = Variant();
     }
-    try {
-        Validator = OleInvoke(Manager, "Com_Validator");
-    } catch (const std::exception&) {
-        Validator = Variant();
-    }
+    Validator = ObjectFromManager(Manager, "Com_Validator");
 }
 
 void TfrmBaseGene::LoadSysInfo()
@@ -277,13 +285,8 @@ void TfrmBaseGene::LoadSysInfo()
 
 void TfrmBaseGene::CreateLookupWindow()
 {
-    if (!(LookupFlags & LookupWindowFlag))
-        return;
-    try {
-        LookupWindow = OleInvoke(Manager, "Com_F2Window");
-    } catch (const std::exception&) {
-        LookupWindow = Variant();
-    }
+    if (LookupFlags & LookupWindowFlag)
+        LookupWindow = ObjectFromManager(Manager, "Com_F2Window");
 }
 
 void TfrmBaseGene::InitDefaults()
@@ -713,6 +716,8 @@ bool TfrmBaseGene::HoldsRequestValue(const TComponent* component) const
 
 void TfrmBaseGene::ReadUserRights(const Variant& rights)
 {
+    if (VarArrayDimCount(rights) != 1 || VarArrayLowBound(rights, 1) > 1 || VarArrayHighBound(rights, 1) < 5)
+        throw EVariantBadIndexError("The user's rights answer has no elements 1 to 5");
     std::string fields = VarToStr(rights[1]);
     RightsGroup = SplitFirst(fields, ",");
     RightsAdministrator = SplitFirst(fields, ",") == "Y";

@@ -197,8 +197,8 @@ public:
     /// another shape.
     void RunRequestHandler(const Variant& request);
     /// Reads the answer of the report server's GetPower: the rights text of element 1, the
-    /// restriction of elements 4 and 5 as BaseLimited, then AfterRights. Raises for an answer
-    /// without elements 1 to 5.
+    /// restriction of elements 4 and 5 as BaseLimited, then AfterRights. Raises
+    /// EVariantBadIndexError, keeping nothing, for an answer without elements 1 to 5.
     void ReadUserRights(const Variant& rights);
     /// The rule that makes CondCount n plus the inherited entries: CondOffset is added while it
     /// is not smaller than the current CondCount.

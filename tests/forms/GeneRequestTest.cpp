@@ -164,7 +164,6 @@ TEST_F(GeneTest, OnATraditionalChineseSystemTheFormTakesTheLocalesDatesAndAReque
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Configure("950", "950");
-        RegisterOleFactory(genetest::ManagerProgId, [this] { return manager; });
         NewForm(row.moduleFile);
         form->OpenWithParams(HostParameters());
         form->RunRequestHandler(VarArrayOf({Variant(0), Variant()}));
@@ -214,7 +213,9 @@ TEST_F(GeneTest, AnAnswerWithoutTheRightsElementsRaisesAndCallsNothingAfter)
 {
     NewForm();
     EXPECT_THROW(form->ReadUserRights(VarArrayOf({Variant("Y"), Variant("G01,Y,N,YY,W04,")})), EVariantError);
+    EXPECT_THROW(form->ReadUserRights(Variant("Y")), EVariantError);
     EXPECT_EQ(form->RightsRead, 0);
+    EXPECT_EQ(form->RightsText, "") << "nothing is kept from an answer that cannot be read";
 }
 
 // ---- The condition count ----
