@@ -19,7 +19,7 @@ struct TServerTrace::TSink {
 
     void Line(const std::string& text) const
     {
-        if (Enabled)
+        if (Enabled && Print)
             Print("server " + text);
     }
 };
@@ -146,6 +146,14 @@ TServerTrace::TServerTrace(TPrint print) : sink_(std::make_shared<TSink>())
     sink_->Print = std::move(print);
 }
 
+TServerTrace::~TServerTrace()
+{
+    for (const std::string& progId : tracedClasses_)
+        UnregisterOleFactory(progId);
+    sink_->Enabled = false;
+    sink_->Print = nullptr;
+}
+
 bool TServerTrace::Enabled() const
 {
     return sink_->Enabled;
@@ -163,13 +171,14 @@ Variant TServerTrace::Wrap(const Variant& object, const std::string& name) const
     return Variant(DispatchPtr(std::make_shared<TTracingProxy>(object.AsDispatch(), name, sink_)));
 }
 
-void TServerTrace::TraceClass(const std::string& progId, const std::string& name) const
+void TServerTrace::TraceClass(const std::string& progId, const std::string& name)
 {
     OleFactory make = LibraryFactory(progId);
     std::shared_ptr<const TSink> sink = sink_;
     RegisterOleFactory(progId, [make, name, sink]() -> DispatchPtr {
         return std::make_shared<TTracingProxy>(make(), name, sink);
     });
+    tracedClasses_.push_back(progId);
 }
 
 } // namespace kv

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -24,21 +25,26 @@ public:
 
     /// Lines go to print while Enabled.
     explicit TServerTrace(TPrint print);
+    /// Forgets the classes it traces, and proxies still alive print nothing from then on.
+    ~TServerTrace();
+    TServerTrace(const TServerTrace&) = delete;
+    TServerTrace& operator=(const TServerTrace&) = delete;
 
     bool Enabled() const;
     void SetEnabled(bool enabled);
 
     /// A proxy of the object the variant holds, named name in the lines; anything else as it is.
     Variant Wrap(const Variant& object, const std::string& name) const;
-    /// From now on every object of progId is made from the server library the registry names
-    /// for it and proxied under name. Raises EOleSysError when the registry names no library
-    /// that serves the class.
-    void TraceClass(const std::string& progId, const std::string& name) const;
+    /// While this trace lives, every object of progId is made from the server library the
+    /// registry names for it and proxied under name. Raises EOleSysError when the registry names
+    /// no library that serves the class.
+    void TraceClass(const std::string& progId, const std::string& name);
 
     struct TSink;
 
 private:
     std::shared_ptr<TSink> sink_;
+    std::vector<std::string> tracedClasses_;
 };
 
 } // namespace kv

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,27 @@ TEST_F(HostShell, TracesWhatTheModuleAsksOfTheManager)
     EXPECT_NE(std::find(lines_.begin(), lines_.end(),
                         "server Manager.GetMessage(\"E\", \"000006\") -> \"E;000006 text\""),
               lines_.end());
+}
+
+TEST(HostShellTrace, TracedClassesAreForgottenWithTheShell)
+{
+    kvtest::DemoInstallation demo;
+    auto earlier = std::make_unique<std::vector<std::string>>();
+    {
+        THostShell tracing([&earlier](const std::string& line) { earlier->push_back(line); });
+        tracing.SetLogin({"DEMO", "ADMIN", "DEMO"});
+        tracing.Trace().SetEnabled(true);
+        tracing.Open("TESTMOD");
+    }
+    const std::size_t earlierLines = earlier->size();
+    std::vector<std::string> lines;
+    THostShell shell([&lines](const std::string& line) { lines.push_back(line); });
+    shell.SetLogin({"DEMO", "ADMIN", "DEMO"});
+    shell.Open("TESTMOD");
+    EXPECT_EQ(earlier->size(), earlierLines);
+    for (const std::string& line : lines)
+        EXPECT_NE(line.rfind("server ", 0), 0u) << line;
+    EXPECT_EQ(static_cast<TControl*>(shell.Session()->Form()->FindComponent("lblServer"))->GetText(), "1");
 }
 
 TEST_F(HostShell, ReportsAManagerThatCannotBeCreated)
