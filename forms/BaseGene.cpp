@@ -885,7 +885,7 @@ void TfrmBaseGene::FormDestroy(TObject*)
     DateEnvList.Clear();
 }
 
-// ---- The operations of the later levels' kinds of work --------------------------------------
+// ---- Conditions, lookups, the server module and saved plans: the base has none ---------------
 
 bool TfrmBaseGene::BuildConditions() { return false; }
 void TfrmBaseGene::FillPhrase(TWinControl*) {}
