@@ -1,8 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main program.
+# Installs what is missing, builds, lays out the demo installation and starts the work centre
+# on it with the report module WKOR52 (any arguments go to workcenter: --grab FILE.png saves a
+# picture instead of showing the window; use QT_QPA_PLATFORM=offscreen without a display).
+#
+# The login is filled in for the demo company DEMO and its administrator ADMIN. The password
+# comes from $KV_PASSWORD; when that is not set, from the demo users kvdemo lists.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KV_BUILD_DIR:-$root/build/default}
 
 bash "$root/scripts/build.sh"
-exec "$build/bin/kvcontrols-demo" "$@"
+bash "$root/scripts/install-demo.sh"
+
+if [ -z "${KV_PASSWORD+set}" ]; then
+  KV_PASSWORD=$("$build/bin/kvdemo" --help | awk '$1 == "ADMIN" { print $2 }')
+  export KV_PASSWORD
+fi
+export KV_REGISTRY=$build/demo/registry
+exec "$build/bin/workcenter" --company DEMO --user ADMIN --program WKOR52 "$@"

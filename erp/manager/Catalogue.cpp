@@ -262,17 +262,4 @@ Variant AnswerValue(const QVariant& value, TValueKind kind)
     return Variant(value.isNull() ? std::u16string() : value.toString().toStdU16String());
 }
 
-QString ShownText(const QVariant& value, TValueKind kind)
-{
-    switch (kind) {
-    case TValueKind::Amount:
-        return QString::fromStdString(erpdb::FormatFixed(erpdb::AmountOf(value), erpdb::AmountScale));
-    case TValueKind::Integer:
-        return QString::number(erpdb::IntOf(value));
-    case TValueKind::Text:
-        break;
-    }
-    return value.toString();
-}
-
 } // namespace kv::erp

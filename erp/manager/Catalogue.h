@@ -7,8 +7,6 @@
 #include "erp/manager/Language.h"
 #include "platform/ole/Variant.h"
 
-#include <QtCore/QString>
-
 #include <string>
 #include <vector>
 
@@ -99,7 +97,5 @@ bool IsEmptyKey(const TCatalogueEntry& entry, const std::vector<std::string>& ke
 
 /// A column value as the answer carries it (NULL as an empty value of its kind).
 Variant AnswerValue(const QVariant& value, TValueKind kind);
-/// A column value as a window shows it.
-QString ShownText(const QVariant& value, TValueKind kind);
 
 } // namespace kv::erp

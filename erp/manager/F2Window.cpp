@@ -1,5 +1,6 @@
 #include "erp/manager/F2Window.h"
 
+#include "erp/db/Decimal.h"
 #include "erp/manager/Catalogue.h"
 #include "erp/manager/DayForm.h"
 #include "erp/manager/DialogPlacement.h"
@@ -25,26 +26,54 @@ std::vector<TGridColumn> GridColumns(const TCatalogueEntry& entry, TLanguage lan
     return columns;
 }
 
-std::vector<QString> GridCells(const TCatalogueEntry& entry, const erpdb::TRows& rows)
+void AddDigits(TGridCells& cells, const std::string& digits)
 {
-    std::vector<QString> cells;
-    cells.reserve(rows.size() * entry.Shown.size());
-    for (const erpdb::TValues& row : rows)
+    cells.Add(QLatin1StringView(digits.data(), static_cast<qsizetype>(digits.size())));
+}
+
+// A column value as the window shows it: texts as they are, N2 values with two decimals.
+void AddShownText(TGridCells& cells, const QVariant& value, TValueKind kind)
+{
+    switch (kind) {
+    case TValueKind::Amount:
+        AddDigits(cells, erpdb::FormatFixed(erpdb::AmountOf(value), erpdb::AmountScale));
+        return;
+    case TValueKind::Integer:
+        AddDigits(cells, std::to_string(erpdb::IntOf(value)));
+        return;
+    case TValueKind::Text:
+        break;
+    }
+    // The text a variant holds is appended without a copy of its own.
+    if (value.typeId() == QMetaType::QString)
+        cells.Add(*static_cast<const QString*>(value.constData()));
+    else
+        cells.Add(value.toString());
+}
+
+// The rows of the lookup statement as the window's cells, read in one pass. The cells are all
+// that is kept: a shown text is the value itself, or for numbers its exact decimal form.
+TGridCells ReadCells(erpdb::TConnection& connection, const TStatementText& statement, const TCatalogueEntry& entry)
+{
+    TGridCells cells(static_cast<int>(entry.Shown.size()));
+    connection.Prepare(statement.Sql).ForEachRow(statement.Values, [&](const erpdb::TValues& row) {
         for (std::size_t col = 0; col < entry.Shown.size(); ++col)
-            cells.push_back(ShownText(row[col], entry.Shown[col].Column.Kind));
+            AddShownText(cells, row[col], entry.Shown[col].Column.Kind);
+    });
     return cells;
 }
 
-Variant ChosenRows(const TCatalogueEntry& entry, const erpdb::TRows& rows, const std::vector<int>& chosen)
+Variant ChosenRows(const TCatalogueEntry& entry, const TLookupForm& picker)
 {
+    const std::vector<int> chosen = picker.ChosenRows();
     if (chosen.empty())
         return Unassigned();
     std::vector<Variant> answer;
-    for (const int index : chosen) {
-        const erpdb::TValues& row = rows[static_cast<std::size_t>(index)];
+    for (const int row : chosen) {
         Variant values = VarArrayCreate({0, static_cast<int>(entry.Shown.size()) - 1});
         for (std::size_t col = 0; col < entry.Shown.size(); ++col)
-            values[static_cast<int>(col)] = AnswerValue(row[col], entry.Shown[col].Column.Kind);
+            values[static_cast<int>(col)]
+                = AnswerValue(picker.Grid()->DataCell(static_cast<int>(col), row).toString(), entry.Shown[col].Column.Kind);
         answer.push_back(std::move(values));
     }
     return VarArrayOf(std::move(answer));
@@ -73,18 +102,18 @@ Variant TF2Window::F2GetData(std::vector<Variant>& args)
     const TStatementText statement
         = LookupStatement(entry, request.Arguments, RestrictionOf(entry, request.Restriction));
     erpdb::TConnection& connection = entry.CompanyTable ? session_->Company(request.Database) : session_->System();
-    const erpdb::TRows rows = connection.Select(statement.Sql, statement.Values);
+    TGridCells cells = ReadCells(connection, statement, entry);
 
     const TLanguage language = InterfaceLanguage();
     TFormPtr form(Create<TLookupForm>(nullptr));
     auto& picker = static_cast<TLookupForm&>(*form);
     picker.SetUp(Localized(entry.Title, language), GridColumns(entry, language), request.SeveralRows, language);
-    picker.SetRows(GridCells(entry, rows));
+    picker.SetRows(std::move(cells));
     picker.GoToCode(request.CurrentText);
     PlaceOver(picker, request.Owner);
     if (picker.ShowModal() != mrOk)
         return Unassigned();
-    return ChosenRows(entry, rows, picker.ChosenRows());
+    return ChosenRows(entry, picker);
 }
 
 Variant TF2Window::ShowInputDay(std::vector<Variant>& args)
@@ -120,12 +149,11 @@ Variant TF2Window::GetPhrase(std::vector<Variant>& args)
     } catch (const EVariantError&) {
         throw EBadRequest("The window handle is not a number");
     }
-    const erpdb::TRows rows = session_->System().Select(
-        "SELECT PH003 FROM ADMPH WHERE PH001 = ? OR PH001 = '' ORDER BY CASE WHEN PH001 = '' THEN 1 ELSE 0 END, PH002",
-        {erpdb::SqlText(user)});
-    std::vector<QString> cells;
-    for (const erpdb::TValues& row : rows)
-        cells.push_back(row[0].toString());
+    TGridCells cells(1);
+    session_->System()
+        .Prepare("SELECT PH003 FROM ADMPH WHERE PH001 = ? OR PH001 = '' "
+                 "ORDER BY CASE WHEN PH001 = '' THEN 1 ELSE 0 END, PH002")
+        .ForEachRow({erpdb::SqlText(user)}, [&](const erpdb::TValues& row) { cells.Add(row[0].toString()); });
 
     const TLanguage language = InterfaceLanguage();
     TFormPtr form(Create<TLookupForm>(nullptr));
@@ -135,7 +163,7 @@ Variant TF2Window::GetPhrase(std::vector<Variant>& args)
     PlaceOver(picker, owner);
     if (picker.ShowModal() != mrOk || picker.ChosenRows().empty())
         return WideText("");
-    return WideText(erpdb::TextOf(rows[static_cast<std::size_t>(picker.ChosenRows().front())][0]));
+    return Variant(picker.Grid()->DataCell(0, picker.ChosenRows().front()).toString().toStdU16String());
 }
 
 } // namespace kv::erp

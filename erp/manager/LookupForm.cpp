@@ -1,7 +1,6 @@
 #include "erp/manager/LookupForm.h"
 
 #include "platform/os/StrUtils.h"
-#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
 #include <algorithm>
@@ -21,71 +20,74 @@ std::string WithoutBlanks(std::string text)
     return text;
 }
 
-TPanel* MakeBar(TForm* form, TAlign align, int height)
+// The layout: the search line on top, the buttons at the bottom right, the grid between.
+constexpr int Margin = 8;
+constexpr int SearchHeight = 36;
+constexpr int ButtonWidth = 80;
+constexpr int ButtonHeight = 26;
+constexpr int ButtonsHeight = 42;
+
+template <typename T>
+T* Make(TForm* form, const char* name, int left, int top, int width, int height)
 {
-    auto* bar = new TPanel(form);
-    bar->SetParent(form);
-    bar->SetAlign(align);
-    bar->SetHeight(height);
-    bar->SetBevelOuter(bvNone);
-    return bar;
+    auto* control = new T(form);
+    control->SetName(name);
+    control->SetParent(form);
+    control->SetBounds(left, top, width, height);
+    return control;
 }
 
-TButton* MakeButton(TForm* form, TWinControl* parent, const char* name, int left, int result)
+TButton* MakeButton(TForm* form, const char* name, int result)
 {
-    auto* button = new TButton(form);
-    button->SetName(name);
-    button->SetParent(parent);
-    button->SetBounds(left, 8, 80, 26);
+    auto* button = Make<TButton>(form, name, 0, 0, ButtonWidth, ButtonHeight);
     button->SetModalResult(result);
     return button;
 }
 
 } // namespace
 
-// The window is built here rather than read from a description: its columns, captions and size
-// follow the table it shows.
+// The window is built here rather than read from a description: its columns and captions follow
+// the table it shows. Its few parts are placed by Arrange rather than on panels, which would cost
+// windows of their own every time a lookup opens.
 TLookupForm::TLookupForm(TComponent* AOwner) : TForm(AOwner)
 {
     SetBorderStyle(bsSizeable);
     SetBorderIcons(TBorderIcons(biSystemMenu) | biMaximize);
     SetPosition(poScreenCenter);
-    SetClientWidth(560);
-    SetClientHeight(400);
 
-    TPanel* top = MakeBar(this, alTop, 36);
-    searchLabel_ = new TLabel(this);
-    searchLabel_->SetName("lblSearch");
-    searchLabel_->SetParent(top);
-    searchLabel_->SetBounds(8, 11, 70, 16);
-    search_ = new TEdit(this);
-    search_->SetName("edSearch");
-    search_->SetParent(top);
-    search_->SetBounds(80, 7, 260, 22);
+    searchLabel_ = Make<TLabel>(this, "lblSearch", Margin, 11, 70, 16);
+    search_ = Make<TEdit>(this, "edSearch", 80, 7, 260, 22);
     search_->OnChange = TNotifyEvent(this, &TLookupForm::SearchChanged);
     searchLabel_->SetFocusControl(search_);
-    count_ = new TLabel(this);
-    count_->SetName("lblCount");
-    count_->SetParent(top);
-    count_->SetBounds(356, 11, 150, 16);
-
-    TPanel* bottom = MakeBar(this, alBottom, 42);
-    auto* buttons = new TPanel(this);
-    buttons->SetParent(bottom);
-    buttons->SetAlign(alRight);
-    buttons->SetWidth(184);
-    buttons->SetBevelOuter(bvNone);
-    ok_ = MakeButton(this, buttons, "btnOK", 8, mrOk);
-    ok_->SetDefault(true);
-    cancel_ = MakeButton(this, buttons, "btnCancel", 96, mrCancel);
-    cancel_->SetCancel(true);
-
-    grid_ = new TLookupGrid(this);
-    grid_->SetName("grdRows");
-    grid_->SetParent(this);
-    grid_->SetAlign(alClient);
+    count_ = Make<TLabel>(this, "lblCount", 356, 11, 150, 16);
+    grid_ = Make<TLookupGrid>(this, "grdRows", 0, 0, 0, 0);
     grid_->OnDblClick = TNotifyEvent(this, &TLookupForm::RowDoubleClicked);
+    ok_ = MakeButton(this, "btnOK", mrOk);
+    ok_->SetDefault(true);
+    cancel_ = MakeButton(this, "btnCancel", mrCancel);
+    cancel_->SetCancel(true);
     SetActiveControl(search_);
+    SetClientWidth(560);
+    SetClientHeight(400);
+}
+
+void TLookupForm::Resize()
+{
+    TForm::Resize();
+    Arrange();
+}
+
+void TLookupForm::Arrange()
+{
+    if (!cancel_)
+        return; // sized while being built
+    const int width = ClientWidth();
+    const int height = ClientHeight();
+    grid_->SetBounds(Margin, SearchHeight, std::max(0, width - 2 * Margin),
+                     std::max(0, height - SearchHeight - ButtonsHeight));
+    const int top = height - ButtonsHeight + (ButtonsHeight - ButtonHeight) / 2;
+    cancel_->SetBounds(width - Margin - ButtonWidth, top, ButtonWidth, ButtonHeight);
+    ok_->SetBounds(width - 2 * (Margin + ButtonWidth), top, ButtonWidth, ButtonHeight);
 }
 
 void TLookupForm::SetUp(const std::string& caption, std::vector<TGridColumn> columns, bool multiSelect,
@@ -101,7 +103,7 @@ void TLookupForm::SetUp(const std::string& caption, std::vector<TGridColumn> col
     ShowCount();
 }
 
-void TLookupForm::SetRows(std::vector<QString> cells)
+void TLookupForm::SetRows(TGridCells cells)
 {
     grid_->SetRows(std::move(cells));
     ShowCount();

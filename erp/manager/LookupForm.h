@@ -8,8 +8,6 @@
 #include "erp/manager/LookupGrid.h"
 #include "platform/ui/Forms.h"
 
-#include <QtCore/QString>
-
 #include <string>
 #include <vector>
 
@@ -29,8 +27,8 @@ public:
     /// Prepares the window: its caption, columns and selection mode, the texts of its parts in
     /// the language.
     void SetUp(const std::string& caption, std::vector<TGridColumn> columns, bool multiSelect, TLanguage language);
-    /// The rows, cells row after row (see TLookupGrid::SetRows).
-    void SetRows(std::vector<QString> cells);
+    /// The rows (see TLookupGrid::SetRows).
+    void SetRows(TGridCells cells);
     /// Makes the first row whose code is the text the current one: its first column, or its
     /// first two joined by "-" (blanks ignored). Nothing changes when no row has it.
     void GoToCode(const std::string& code);
@@ -39,7 +37,11 @@ public:
 
     TLookupGrid* Grid() const { return grid_; }
 
+protected:
+    void Resize() override;
+
 private:
+    void Arrange();
     void SearchChanged(TObject* sender);
     void RowDoubleClicked(TObject* sender);
     void ShowCount();

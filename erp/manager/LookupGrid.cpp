@@ -21,10 +21,24 @@ namespace {
 
 } // namespace
 
+void TGridCells::Add(QStringView cell)
+{
+    text_.append(cell);
+    text_.append(u'\n');
+    starts_.push_back(text_.size());
+}
+
+void TGridCells::Add(QLatin1StringView cell)
+{
+    text_.append(cell);
+    text_.append(u'\n');
+    starts_.push_back(text_.size());
+}
+
 // The Qt model over the rows shown: it reads the grid's cells, it holds none of its own.
 class LookupGridModel : public QAbstractTableModel {
 public:
-    explicit LookupGridModel(TLookupGrid& grid) : grid_(grid) {}
+    LookupGridModel(TLookupGrid& grid, QObject* view) : QAbstractTableModel(view), grid_(grid) {}
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.RowCount(); }
     int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.ColCount(); }
@@ -33,7 +47,7 @@ public:
         if (!index.isValid())
             return {};
         if (role == Qt::DisplayRole)
-            return grid_.cells_[Offset(index)];
+            return grid_.cells_.Cell(grid_.shown_[static_cast<std::size_t>(index.row())], index.column()).toString();
         if (role == Qt::TextAlignmentRole && grid_.columns_[static_cast<std::size_t>(index.column())].RightAligned)
             return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -53,16 +67,30 @@ public:
     void EndReset() { endResetModel(); }
 
 private:
-    std::size_t Offset(const QModelIndex& index) const
-    {
-        return static_cast<std::size_t>(grid_.shown_[static_cast<std::size_t>(index.row())]) * grid_.columns_.size()
-               + static_cast<std::size_t>(index.column());
-    }
-
     TLookupGrid& grid_;
 };
 
-TLookupGrid::TLookupGrid(TComponent* AOwner) : TWinControl(AOwner), model_(std::make_unique<LookupGridModel>(*this))
+// Tells the view, when there is one, that every row may change while the scope lasts.
+class ModelReset {
+public:
+    explicit ModelReset(TLookupGrid& grid) : model_(grid.model_)
+    {
+        if (model_)
+            model_->BeginReset();
+    }
+    ~ModelReset()
+    {
+        if (model_)
+            model_->EndReset();
+    }
+    ModelReset(const ModelReset&) = delete;
+    ModelReset& operator=(const ModelReset&) = delete;
+
+private:
+    LookupGridModel* model_;
+};
+
+TLookupGrid::TLookupGrid(TComponent* AOwner) : TWinControl(AOwner)
 {
     SetBounds(0, 0, 400, 240);
     SetColor(clWindow);
@@ -71,42 +99,37 @@ TLookupGrid::TLookupGrid(TComponent* AOwner) : TWinControl(AOwner), model_(std::
     SetControlStyle(TControlStyle(csClickEvents));
 }
 
-TLookupGrid::~TLookupGrid()
-{
-    if (HasPeer())
-        PeerAs<QTableView>()->setModel(nullptr);
-}
-
 void TLookupGrid::SetColumns(std::vector<TGridColumn> columns)
 {
-    model_->BeginReset();
-    columns_ = std::move(columns);
-    cells_.clear();
-    searchTexts_.clear();
-    shown_.clear();
-    selected_.clear();
-    current_ = -1;
-    model_->EndReset();
+    {
+        ModelReset reset(*this);
+        columns_ = std::move(columns);
+        cells_ = TGridCells(std::max(1, ColCount()));
+        shown_.clear();
+        selected_.clear();
+        current_ = -1;
+    }
     ApplyColumnWidths();
 }
 
-void TLookupGrid::SetRows(std::vector<QString> cells)
+void TLookupGrid::SetRows(TGridCells cells)
 {
-    if (columns_.empty() || cells.size() % columns_.size() != 0)
-        throw EInvalidOperation("The cells do not fill whole rows of " + std::to_string(columns_.size()) + " columns");
-    const std::size_t rows = cells.size() / columns_.size();
-    model_->BeginReset();
-    cells_ = std::move(cells);
-    searchTexts_.clear();
-    filter_.clear();
-    shown_.resize(rows);
-    for (std::size_t i = 0; i < rows; ++i)
-        shown_[i] = static_cast<int>(i);
-    selected_.assign(rows, 0);
-    current_ = rows > 0 ? 0 : -1;
-    if (rows > 0)
-        selected_[0] = 1;
-    model_->EndReset();
+    if (cells.Columns() != ColCount())
+        throw EInvalidOperation("The cells have " + std::to_string(cells.Columns()) + " columns, the grid "
+                                + std::to_string(ColCount()));
+    const std::size_t rows = static_cast<std::size_t>(cells.Rows());
+    {
+        ModelReset reset(*this);
+        cells_ = std::move(cells);
+        filter_.clear();
+        shown_.resize(rows);
+        for (std::size_t i = 0; i < rows; ++i)
+            shown_[i] = static_cast<int>(i);
+        selected_.assign(rows, 0);
+        current_ = rows > 0 ? 0 : -1;
+        if (rows > 0)
+            selected_[0] = 1;
+    }
     PushToPeer();
 }
 
@@ -114,8 +137,7 @@ std::string TLookupGrid::Cells(int col, int row) const
 {
     if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
         return {};
-    return FromQString(cells_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)]) * columns_.size()
-                              + static_cast<std::size_t>(col)]);
+    return FromQString(cells_.Cell(shown_[static_cast<std::size_t>(row)], col).toString());
 }
 
 std::string TLookupGrid::ColumnCaption(int col) const
@@ -196,14 +218,15 @@ void TLookupGrid::SetFilter(const std::string& value)
     const QString needle = text.trimmed();
     const std::size_t rows = selected_.size();
     std::vector<char> shows(rows, 0);
-    model_->BeginReset();
-    shown_.clear();
-    for (std::size_t i = 0; i < rows; ++i)
-        if (needle.isEmpty() || Matches(static_cast<int>(i), needle)) {
-            shown_.push_back(static_cast<int>(i));
-            shows[i] = 1;
-        }
-    model_->EndReset();
+    {
+        ModelReset reset(*this);
+        shown_.clear();
+        for (std::size_t i = 0; i < rows; ++i)
+            if (needle.isEmpty() || cells_.Row(static_cast<int>(i)).contains(needle, Qt::CaseInsensitive)) {
+                shown_.push_back(static_cast<int>(i));
+                shows[i] = 1;
+            }
+    }
 
     int firstSelected = -1;
     for (std::size_t i = 0; i < rows; ++i) {
@@ -220,20 +243,6 @@ void TLookupGrid::SetFilter(const std::string& value)
     PushToPeer();
 }
 
-bool TLookupGrid::Matches(int dataRow, const QString& needle)
-{
-    if (searchTexts_.empty()) {
-        const std::size_t columns = columns_.size();
-        searchTexts_.resize(selected_.size());
-        for (std::size_t row = 0; row < searchTexts_.size(); ++row) {
-            QString& text = searchTexts_[row];
-            for (std::size_t col = 0; col < columns; ++col)
-                text += (col == 0 ? QString() : QStringLiteral("\n")) + cells_[row * columns + col];
-        }
-    }
-    return searchTexts_[static_cast<std::size_t>(dataRow)].contains(needle, Qt::CaseInsensitive);
-}
-
 void TLookupGrid::SelectOnly(int dataRow)
 {
     std::fill(selected_.begin(), selected_.end(), 0);
@@ -245,7 +254,8 @@ void TLookupGrid::SelectOnly(int dataRow)
 QWidget* TLookupGrid::CreatePeer(QWidget* parentWidget)
 {
     auto* view = new QTableView(parentWidget);
-    view->setModel(model_.get());
+    model_ = new LookupGridModel(*this, view);
+    view->setModel(model_);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setTabKeyNavigation(false);

@@ -1,8 +1,8 @@
 #pragma once
 // The grid of the lookup windows: read-only rows of texts under column captions, filtered by a
 // search text that every column is searched for, with one or several selected rows. The rows
-// are given in one batch and shown through a model over them, so thousands of rows cost no more
-// than one pass over their texts.
+// are given in one batch (TGridCells) and shown through a model over them, so thousands of rows
+// cost no more than one pass over their texts.
 //
 // Rows are counted among the rows shown (the filter's), from 0; DataRow maps a shown row back to
 // the batch. A hook or script answering the window reaches the grid by name and works it with
@@ -10,7 +10,9 @@
 // SetRowSelected(row, selected), RowSelected(row), SelCount, Filter.
 #include "platform/ui/Controls.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringView>
 
 #include <memory>
 #include <string>
@@ -26,6 +28,38 @@ struct TGridColumn {
     bool RightAligned = false;
 };
 
+/// The cells of a grid's rows, row after row, kept in one text: thousands of rows make two
+/// allocations, not one per cell.
+class TGridCells {
+public:
+    explicit TGridCells(int columns) : columns_(columns) {}
+
+    /// Appends the next cell (the rows fill from the left).
+    void Add(QStringView cell);
+    void Add(QLatin1StringView cell);
+    int Columns() const { return columns_; }
+    /// The whole rows added.
+    int Rows() const { return static_cast<int>((starts_.size() - 1) / static_cast<std::size_t>(columns_)); }
+    QStringView Cell(int row, int col) const
+    {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_)
+                               + static_cast<std::size_t>(col);
+        return QStringView(text_).mid(starts_[at], starts_[at + 1] - starts_[at] - 1);
+    }
+    /// The cells of a row, each followed by a line break.
+    QStringView Row(int row) const
+    {
+        const std::size_t first = static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
+        const std::size_t end = first + static_cast<std::size_t>(columns_);
+        return QStringView(text_).mid(starts_[first], starts_[end] - starts_[first]);
+    }
+
+private:
+    int columns_;
+    QString text_;                      // every cell followed by "\n"
+    std::vector<qsizetype> starts_{0};  // where each cell starts, and the end
+};
+
 class LookupGridModel;
 
 class TLookupGrid : public TWinControl {
@@ -38,18 +72,19 @@ class TLookupGrid : public TWinControl {
     Q_PROPERTY(std::string Filter READ Filter WRITE SetFilter)
 public:
     explicit TLookupGrid(TComponent* AOwner);
-    ~TLookupGrid() override;
 
     void SetColumns(std::vector<TGridColumn> columns);
     int ColCount() const { return static_cast<int>(columns_.size()); }
-    /// Replaces the rows: the cells row after row, ColCount to a row. Every row shows (the
-    /// filter is cleared); the first is current and selected.
-    void SetRows(std::vector<QString> cells);
+    /// Replaces the rows; the cells must have ColCount columns. Every row shows (the filter is
+    /// cleared); the first is current and selected.
+    void SetRows(TGridCells cells);
 
     /// The rows shown.
     int RowCount() const { return static_cast<int>(shown_.size()); }
     /// The text of a shown cell; "" outside the grid.
     Q_INVOKABLE std::string Cells(int col, int row) const;
+    /// A cell of a row of the batch, shown or not (no bounds are checked).
+    QStringView DataCell(int col, int dataRow) const { return cells_.Cell(dataRow, col); }
     /// The index in the batch of a shown row; -1 outside the grid.
     Q_INVOKABLE int DataRow(int row) const;
     /// The caption of a column; "" outside the grid.
@@ -81,7 +116,7 @@ protected:
 
 private:
     friend class LookupGridModel;
-    bool Matches(int dataRow, const QString& needle);
+    friend class ModelReset;
     void SelectOnly(int dataRow);
     void PushToPeer();
     void ApplyColumnWidths();
@@ -89,14 +124,15 @@ private:
     void PeerCurrentChanged(int row);
 
     std::vector<TGridColumn> columns_;
-    std::vector<QString> cells_;
-    std::vector<QString> searchTexts_; // one per row, made at the first search
+    TGridCells cells_{1};
     std::vector<int> shown_;
     std::vector<char> selected_; // per batch row
     int current_ = -1;           // batch row
     bool multiSelect_ = false;
     QString filter_;
-    std::unique_ptr<LookupGridModel> model_;
+    // The view's model, which the view owns: it only reads the grid's rows for the view, so it
+    // exists while the view does.
+    QPointer<LookupGridModel> model_;
 };
 
 } // namespace kv::erp
