@@ -142,6 +142,8 @@ TEST(SelectRangeDate, ReadsEveryLayout)
         {"113/03/05", dt_YYYMMDD, "/", 2024, 3, 5},
         {"113/03", dt_YYYMMDD, "/", 2024, 3, 1},
         {"99/12/31", dt_YYMMDD, "/", 2010, 12, 31},
+        {"8088/12/31", dt_YYYMMDD, "/", 9999, 12, 31},
+        {"8089/01/01", dt_YYYMMDD, "/", 0, 0, 0},
         {"2024.03.05", dt_YYYYMMDD, ".", 2024, 3, 5},
         {"2024--03--05", dt_YYYYMMDD, "--", 2024, 3, 5},
         {"2024/02/30", dt_YYYYMMDD, "/", 0, 0, 0},
@@ -163,6 +165,20 @@ TEST(SelectRangeDate, ReadsEveryLayout)
             EXPECT_EQ(*date, EncodeDate(c.year, c.month, c.day)) << c.text;
         }
     }
+}
+
+TEST(SelectRangeDate, MinguoYearThatOverflowsWhenMadeGregorianIsNoDate)
+{
+    for (TDateType type : {dt_YYMMDD, dt_YYYMMDD}) {
+        EXPECT_FALSE(ReadRangeDate("2147483647/1/1", type, "/", "").has_value()) << type;
+        EXPECT_FALSE(ReadRangeDate("2147481736/1/1", type, "/", "").has_value()) << type << ": the largest that fits";
+        EXPECT_FALSE(ReadRangeDate("-2147483648/1/1", type, "/", "").has_value()) << type;
+    }
+    TRangeOrderRules rules;
+    rules.ValueType = vt_Date;
+    rules.DateType = dt_YYMMDD;
+    std::string begin = "2147483647/1/1", final = "113/1/1";
+    EXPECT_FALSE(ReorderRangeEnds(begin, final, rules)) << "no date is earlier than every date";
 }
 
 TEST(SelectSavedValue, RowsRoundTrip)
