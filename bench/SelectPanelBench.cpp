@@ -28,6 +28,12 @@ using namespace kv;
 
 namespace {
 
+// Lets the views do all they have pending: layout, geometry, painting.
+void Settle()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
 enum class Style { Plain, Sorted, RangeDates, UserChoice };
 
 bool SortedStyle(Style style) { return style == Style::Sorted || style == Style::UserChoice; }
@@ -65,12 +71,25 @@ std::vector<TSelectRow> RowsTwice(Style style, int count)
 
 // ---- The panel ----
 
+// A dialog would wait for a user who is not there (the panel's buttons show one when the glyph
+// library is missing beside the program): it is answered, and the benchmark fails.
+std::string dialogShown;
+
+void AnswerDialogs()
+{
+    Application->SetModalHook([](TForm& shown) {
+        dialogShown = shown.Caption();
+        return mrOk;
+    });
+}
+
 struct PanelOnForm {
     TForm* Form = Create<TForm>(nullptr);
     TSelectPanel* Panel = nullptr;
 
     explicit PanelOnForm(Style style)
     {
+        AnswerDialogs();
         Form->SetBounds(0, 0, 640, 480);
         Panel = new TSelectPanel(Form);
         Panel->SetParent(Form);
@@ -96,7 +115,7 @@ struct PanelOnForm {
         }
         Panel->SetBounds(8, 8, 353, 300);
         Form->Show();
-        QCoreApplication::processEvents();
+        Settle();
     }
     ~PanelOnForm() { Form->Free(); }
 
@@ -107,7 +126,8 @@ struct PanelOnForm {
     }
 };
 
-// The subject is made and filled outside the timing; the view's pending layout is part of it.
+// The subject is made and filled outside the timing; the layout and painting the work leaves the
+// view to do are part of it.
 template <typename Subject, typename Make, typename Work>
 void Measure(benchmark::State& state, Make make, Work work)
 {
@@ -116,10 +136,14 @@ void Measure(benchmark::State& state, Make make, Work work)
         std::unique_ptr<Subject> subject = make();
         state.ResumeTiming();
         work(*subject);
-        QCoreApplication::processEvents();
+        Settle();
         state.PauseTiming();
         subject.reset();
         state.ResumeTiming();
+        if (!dialogShown.empty()) {
+            state.SkipWithError(("a dialog was shown: " + dialogShown).c_str());
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -184,11 +208,12 @@ struct BareTree {
         Tree->setUniformRowHeights(true);
         Tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
         Tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+        Tree->setVisible(style != Style::RangeDates); // a range panel does not show its list
         LetterWidth = QFontMetrics(Tree->font()).horizontalAdvance('W');
         for (int c = 0; c < 3; ++c)
             Longest.push_back(static_cast<int>(Tree->headerItem()->text(c).toLocal8Bit().size()));
         Window->show();
-        QCoreApplication::processEvents();
+        Settle();
     }
 
     static int Compare(const QTreeWidgetItem* a, const QStringList& b)

@@ -167,6 +167,48 @@ int CompareRowKeyWithItem(const TRowKey& key, const TListItem& item, int sortCol
     return descending ? -result : result;
 }
 
+/// The size of the well-formed UTF-8 character of more than one byte at text[at], with its code
+/// point; 0 when the bytes there are no such character.
+std::size_t Utf8CharacterSize(std::string_view text, std::size_t at, char32_t& codePoint)
+{
+    const auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
+    const unsigned lead = byte(0);
+    std::size_t size = 0;
+    unsigned low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high) return 0;
+    codePoint = lead & (0xFFu >> (size + 1));
+    for (std::size_t i = 1; i < size; ++i) {
+        if (i > 1 && (byte(i) < 0x80 || byte(i) > 0xBF)) return 0;
+        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+    }
+    return size;
+}
+
+/// The byte length of one character in the code page, remembered per code page and character.
+int CharacterLength(std::string_view character, char32_t codePoint, int codePage)
+{
+    thread_local std::unordered_map<std::uint64_t, int> lengths;
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(codePage)) << 32) | codePoint;
+    const auto found = lengths.find(key);
+    if (found != lengths.end()) return found->second;
+    const int length = static_cast<int>(CodePageByteLength(character, codePage));
+    lengths.emplace(key, length);
+    return length;
+}
+
 bool SameRowText(const std::string& a, const std::string& b, TCheckDuplicate check)
 {
     switch (check) {
@@ -303,7 +345,27 @@ std::vector<std::size_t> NeighbourDuplicates(const std::vector<std::string>& row
 int ColumnTextLength(std::string_view text)
 {
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return static_cast<int>(ascii ? text.size() : CodePageByteLength(text, GetACP()));
+    return ascii ? static_cast<int>(text.size()) : ColumnTextLength(text, GetACP());
+}
+
+int ColumnTextLength(std::string_view text, int codePage)
+{
+    // The code pages convert character by character, so a text's length is the sum of its
+    // characters' lengths; those are remembered, a column's texts sharing most of them.
+    int length = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++length;
+            ++at;
+            continue;
+        }
+        char32_t codePoint = 0;
+        const std::size_t size = Utf8CharacterSize(text, at, codePoint);
+        if (size == 0) return static_cast<int>(CodePageByteLength(text, codePage)); // malformed: as the conversion reads it
+        length += CharacterLength(text.substr(at, size), codePoint, codePage);
+        at += size;
+    }
+    return length;
 }
 
 TRangeLayout SideBySideRangeLayout(const TRangeLayoutInput& in)
@@ -461,23 +523,27 @@ bool TSelectListView::AddRow(const std::vector<std::string>& values)
     if (values.empty()) return false;
     try {
         AddColumnsFor(values.size());
-        if (!KnowsRows()) LearnRows();
+        const int codePage = GetACP();
+        if (!KnowsRows(codePage)) LearnRows(codePage);
         disturbed_ = false;
         // A sorted list takes the row at its place (after its equals).
         TListItem* item = panel_->SortListBox() ? Items()->Insert(panel_->SortedPosition(values)) : Items()->Add();
         item->SetCaption(values[0]);
         for (std::size_t i = 1; i < values.size(); ++i) item->SubItems()->Add(values[i]);
         if (disturbed_) {
-            LearnRows();
+            LearnRows(codePage);
         } else {
             CountSubItems(item);
             CountLengths(item, 1);
         }
         disturbed_ = false;
         EvenOutSubItems(item);
-        if (disturbed_) LearnRows();
+        if (disturbed_) LearnRows(codePage);
         const TCheckDuplicate check = panel_->CheckDuplicate();
-        if (check != cd_None && facts_.UniqueUnder == check) {
+        if (check == cd_None) {
+            facts_.UniqueUnder = cd_None;
+            FactsHold();
+        } else if (facts_.UniqueUnder == check) {
             RemoveDuplicatesAround(item, check);
         } else {
             FactsHold();
@@ -516,14 +582,16 @@ std::vector<TSelectRow> TSelectListView::Rows()
 
 void TSelectListView::FitColumns()
 {
-    if (!KnowsRows()) LearnRows();
+    const int codePage = GetACP();
+    if (!KnowsRows(codePage)) LearnRows(codePage);
     ApplyFittedWidths();
 }
 
 void TSelectListView::RemoveDuplicates(TCheckDuplicate check)
 {
+    const int codePage = GetACP();
     if (check == cd_None) {
-        if (KnowsRows()) facts_.UniqueUnder = cd_None;
+        if (KnowsRows(codePage)) facts_.UniqueUnder = cd_None;
         return;
     }
     std::vector<std::string> texts;
@@ -532,7 +600,7 @@ void TSelectListView::RemoveDuplicates(TCheckDuplicate check)
     const std::vector<std::size_t> duplicates = NeighbourDuplicates(texts, check);
     // With every row as long as the longest, deleting rows leaves the most sub-values as it is:
     // only the lengths of the deleted values need taking out.
-    const bool known = KnowsRows() && facts_.ShortRows == 0;
+    const bool known = KnowsRows(codePage) && facts_.ShortRows == 0;
     std::vector<int> indexes;
     indexes.reserve(duplicates.size());
     for (std::size_t index : duplicates) {
@@ -543,19 +611,20 @@ void TSelectListView::RemoveDuplicates(TCheckDuplicate check)
     if (known) {
         FactsHold();
     } else {
-        LearnRows();
+        LearnRows(codePage);
     }
     facts_.UniqueUnder = check;
 }
 
-bool TSelectListView::KnowsRows() const
+bool TSelectListView::KnowsRows(int codePage) const
 {
-    return facts_.Known && facts_.Revision == Items()->Revision();
+    return facts_.Known && facts_.Revision == Items()->Revision() && facts_.CodePage == codePage;
 }
 
-void TSelectListView::LearnRows()
+void TSelectListView::LearnRows(int codePage)
 {
     facts_ = TRowFacts();
+    facts_.CodePage = codePage;
     for (int i = 0; i < Items()->Count(); ++i)
         facts_.MostSubItems = std::max(facts_.MostSubItems, Items()->Item(i)->SubItems()->Count());
     for (int i = 0; i < Items()->Count(); ++i) {
@@ -577,7 +646,7 @@ void TSelectListView::CountLengths(const TListItem* item, int count)
     const int values = 1 + item->SubItems()->Count();
     if (static_cast<int>(facts_.Lengths.size()) < values) facts_.Lengths.resize(static_cast<std::size_t>(values));
     for (int v = 0; v < values; ++v) {
-        const int length = ColumnTextLength(v == 0 ? item->Caption() : item->SubItems()->Get(v - 1));
+        const int length = ColumnTextLength(v == 0 ? item->Caption() : item->SubItems()->Get(v - 1), facts_.CodePage);
         if (length == 0) continue;
         std::map<int, int>& lengths = facts_.Lengths[static_cast<std::size_t>(v)];
         if ((lengths[length] += count) == 0) lengths.erase(length);
@@ -649,7 +718,7 @@ void TSelectListView::ApplyFittedWidths()
     const int letterWidth = LetterWidth();
     for (int c = 0; c < Columns()->Count(); ++c) {
         TListColumn* column = Columns()->Items(c);
-        int longest = ColumnTextLength(column->Caption());
+        int longest = ColumnTextLength(column->Caption(), facts_.CodePage);
         if (static_cast<std::size_t>(c) < facts_.Lengths.size() && !facts_.Lengths[static_cast<std::size_t>(c)].empty())
             longest = std::max(longest, facts_.Lengths[static_cast<std::size_t>(c)].rbegin()->first);
         column->SetWidth(letterWidth * longest);

@@ -123,6 +123,8 @@ std::vector<std::size_t> NeighbourDuplicates(const std::vector<std::string>& row
 /// The length a column's text counts for when the columns fit their texts: its bytes in the
 /// system code page (a double-byte character counts twice).
 int ColumnTextLength(std::string_view text);
+/// The same in the given code page.
+int ColumnTextLength(std::string_view text, int codePage);
 
 // ---- Layout arithmetic ----
 
@@ -263,10 +265,12 @@ protected:
     void Change(TListItem* item, TItemChange change) override;
 
 private:
-    /// What the list knows of its rows; it holds while the items' revision is Revision.
+    /// What the list knows of its rows; it holds while the items' revision is Revision and the
+    /// system code page (which the lengths of texts are measured in) is CodePage.
     struct TRowFacts {
         bool Known = false;
         unsigned long long Revision = 0;
+        int CodePage = 0;
         /// The most sub-values of a row, and how many rows have fewer.
         int MostSubItems = 0;
         int ShortRows = 0;
@@ -277,9 +281,9 @@ private:
         std::vector<std::map<int, int>> Lengths;
     };
 
-    bool KnowsRows() const;
+    bool KnowsRows(int codePage) const;
     /// Takes the facts from every row.
-    void LearnRows();
+    void LearnRows(int codePage);
     /// The facts now hold of the rows as they are.
     void FactsHold();
     /// Counts (or, with count -1, no longer counts) the lengths of a row's values.

@@ -1204,10 +1204,24 @@ void TListColumns::Update(TCollectionItem* item)
         listView_->ColumnsChanged(item == nullptr);
 }
 
-TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TStringList>())
-{
-    subItems_->OnChange = TNotifyEvent([this](TObject*) { SubItemsChanged(); });
-}
+// The sub-items tell their item of every change, whatever OnChange the program gives them.
+class TListItem::TSubItems : public TStringList {
+public:
+    explicit TSubItems(TListItem& item) : item_(item) {}
+
+protected:
+    void Changed() override
+    {
+        if (UpdateCount() == 0)
+            item_.SubItemsChanged();
+        TStringList::Changed();
+    }
+
+private:
+    TListItem& item_;
+};
+
+TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TSubItems>(*this)) {}
 
 TListItem::~TListItem()
 {

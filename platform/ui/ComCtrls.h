@@ -512,6 +512,7 @@ public:
 private:
     friend class TListItems;
     friend class TListView;
+    class TSubItems;
     void SubItemsChanged();
 
     TListItems* owner_;
@@ -522,7 +523,6 @@ private:
     int imageIndex_ = -1;
     void* data_ = nullptr;
     bool selected_ = false;
-    bool changingSubItems_ = false;
 };
 
 /// The items of a list view in display order.

@@ -5,6 +5,7 @@
 
 #include "platform/os/DateTime.h"
 #include "platform/os/Exception.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +252,19 @@ TEST(SelectList, ColumnTextLengthCountsDoubleBytesTwice)
     EXPECT_EQ(ColumnTextLength("螺丝M3"), 6);
     if (old) setenv("KV_ANSI_CODEPAGE", saved.c_str(), 1);
     else unsetenv("KV_ANSI_CODEPAGE");
+}
+
+TEST(SelectList, ColumnTextLengthIsTheByteLengthInTheCodePage)
+{
+    const char* const texts[] = {
+        "", "A01", "螺丝M3", "中文ab", "é à ü", "€100", "﹏﹏", "𠀀 astral", "繁體字 简体字", "ＡＢＣ全角",
+        "\xC3", "ab\xE4\xB8", "\xF0\x9F\x98\x80 emoji", "\xED\xA0\x80 surrogate", "\xC0\xAF overlong",
+        "\xF4\x90\x80\x80 too big", "\xE4\xB8\xAD\x80 stray", "\xEF\xBF\xBD",
+    };
+    for (int codePage : {936, 950, 1252, 437, 65001})
+        for (const char* text : texts)
+            EXPECT_EQ(ColumnTextLength(text, codePage), static_cast<int>(CodePageByteLength(text, codePage)))
+                << codePage << " " << text;
 }
 
 TRangeLayoutInput RangeInput(int width, int height, bool canOpenWin)

@@ -95,7 +95,7 @@ TEST_F(ListViewItemsTest, ItemsKnowTheirPlacesThroughInsertsDeletesAndSorts)
         const int count = static_cast<int>(reference.size());
         if (action < 9) {
             const int at = pick(count + 1);
-            const std::string caption = "i" + std::to_string(next++ % 97);
+            const std::string caption = std::to_string(next++ % 97) + "号";
             list_->Items()->Insert(at)->SetCaption(caption);
             reference.insert(reference.begin() + at, caption);
         } else if (action < 13 && count > 0) {
@@ -246,6 +246,30 @@ TEST_F(ListViewItemsTest, OnEditedMayFreeTheItemBeingEdited)
     QTest::keyClick(editor, Qt::Key_Return);
     Application->ProcessMessages();
     EXPECT_THAT(Captions(), ElementsAre("别的"));
+}
+
+TEST_F(ListViewItemsTest, SubItemsWithAHandlerOfTheProgramStillReachTheView)
+{
+    Add({"甲"});
+    TListItem* item = list_->Items()->Item(0);
+    int programChanges = 0, listChanges = 0;
+    auto* subItems = qobject_cast<TStringList*>(item->SubItems());
+    ASSERT_NE(subItems, nullptr);
+    subItems->OnChange = TNotifyEvent([&](TObject*) { ++programChanges; });
+    list_->OnChange = TLVChangeEvent([&](TObject*, TListItem* changed, TItemChange change) {
+        if (changed == item && change == ctText) ++listChanges;
+    });
+    item->SubItems()->Add("说明一");
+    EXPECT_EQ(programChanges, 1);
+    EXPECT_EQ(listChanges, 1);
+    EXPECT_EQ(view_->model()->index(0, 1).data().toString(), QString::fromUtf8("说明一"));
+    item->SubItems()->BeginUpdate();
+    item->SubItems()->Add("x");
+    item->SubItems()->Delete(0);
+    item->SubItems()->EndUpdate();
+    EXPECT_EQ(programChanges, 2) << "one change for the update";
+    EXPECT_EQ(listChanges, 2);
+    EXPECT_EQ(view_->model()->index(0, 1).data().toString(), QString("x"));
 }
 
 TEST_F(ListViewItemsTest, ColumnWidthReachesTheHeaderAndNothingElse)
