@@ -2,7 +2,7 @@
 // sub-items each), deleting every other item one by one from the last up, deleting the selected
 // items (every other one) at one go, and clearing. Each is set against a QTreeWidget with the
 // same columns doing the same: items added at the end, taken out by position, the selected items
-// deleted, the tree cleared.
+// taken out from the last up once the selection is cleared, the tree cleared.
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 
@@ -201,7 +201,17 @@ void ListViewDeleteSelected_Bare(benchmark::State& state)
                 bare->Tree->topLevelItem(i)->setSelected(true);
             return bare;
         },
-        [](BareTree& bare) { qDeleteAll(bare.Tree->selectedItems()); });
+        [](BareTree& bare) {
+            // Deleting selected items one by one makes the selection model split its ranges at
+            // every step: the selection goes first.
+            std::vector<int> selected;
+            for (int i = 0; i < bare.Tree->topLevelItemCount(); ++i)
+                if (bare.Tree->topLevelItem(i)->isSelected())
+                    selected.push_back(i);
+            bare.Tree->clearSelection();
+            for (auto at = selected.rbegin(); at != selected.rend(); ++at)
+                delete bare.Tree->takeTopLevelItem(*at);
+        });
 }
 
 void ListViewClear(benchmark::State& state)

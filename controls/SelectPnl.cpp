@@ -693,6 +693,7 @@ void TSelectListView::EvenOutSubItems(TListItem* added)
 void TSelectListView::RemoveDuplicatesAround(TListItem* added, TCheckDuplicate check)
 {
     // As a pass over the whole list would: from the row after the new one down to the new one.
+    // The rows around it were no repeats of each other, so at most one of the two goes.
     const int row = added->Index();
     if (row + 1 < Items()->Count() && SameRowText(Items()->Item(row + 1)->Caption(), added->Caption(), check))
         DeleteRowKnown(row + 1);

@@ -1370,7 +1370,9 @@ TListItem* TListItems::Insert(int index)
 
 void TListItems::Delete(int index)
 {
-    delete Item(index); // the item leaves the list in its destructor
+    TListItem* item = Item(index);
+    item->index_ = index; // where its destructor, which takes it out of the list, finds it
+    delete item;
 }
 
 void TListItems::DeleteMany(const std::vector<int>& indexes)
@@ -1523,8 +1525,6 @@ QWidget* TListView::CreatePeer(QWidget* parentWidget)
     peer->Report->header()->setStretchLastSection(false);
     peer->Report->header()->setSectionsMovable(false);
     peer->Report->header()->setSectionsClickable(true);
-    peer->Icons->setModel(model_.get());
-    peer->Icons->setSelectionModel(peer->Report->selectionModel());
     peer->Icons->setResizeMode(QListView::Adjust);
     peer->Report->viewport()->installEventFilter(this);
     peer->Icons->viewport()->installEventFilter(this);
@@ -1606,6 +1606,14 @@ void TListView::ApplyViewOptions()
         peer->Icons->setIconSize(QSize(icons->Width(), icons->Height()));
     if (smallImages_)
         peer->Report->setIconSize(QSize(smallImages_->Width(), smallImages_->Height()));
+    // The icon view follows the items only while it shows: each change would reach two views.
+    const bool iconsShow = viewStyle_ != vsReport;
+    if (iconsShow && peer->Icons->model() != model_.get()) {
+        peer->Icons->setModel(model_.get());
+        peer->Icons->setSelectionModel(peer->Report->selectionModel());
+    } else if (!iconsShow && peer->Icons->model() == model_.get()) {
+        peer->Icons->setModel(nullptr);
+    }
     QWidget* current = viewStyle_ == vsReport ? static_cast<QWidget*>(peer->Report) : peer->Icons;
     peer->Stack->setCurrentWidget(current);
     peer->setFocusProxy(current);

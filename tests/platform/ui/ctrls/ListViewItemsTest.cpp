@@ -10,6 +10,7 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QListView>
 #include <QtWidgets/QTreeView>
 
 #include <gmock/gmock.h>
@@ -201,6 +202,27 @@ TEST_F(ListViewItemsTest, ViewSelectionFollowsItemsInsertedAndDeletedInsideIt)
     list_->Items()->Item(2)->SetSelected(true);
     EXPECT_THAT(SelectedItems(), ElementsAre(2));
     EXPECT_THAT(ViewSelectedRows(), ElementsAre(2)) << "single selection: the others are deselected in the view too";
+}
+
+TEST_F(ListViewItemsTest, IconViewShowsTheItemsAndTheSelectionOnceItShows)
+{
+    Add({"a", "b"});
+    list_->Items()->Item(1)->SetSelected(true);
+    list_->SetViewStyle(vsIcon);
+    auto* icons = list_->Peer()->findChild<QListView*>();
+    ASSERT_NE(icons, nullptr);
+    ASSERT_EQ(icons->model()->rowCount(), 2);
+    EXPECT_TRUE(icons->selectionModel()->isSelected(icons->model()->index(1, 0)));
+    list_->Items()->Add()->SetCaption("c");
+    ASSERT_EQ(icons->model()->rowCount(), 3);
+    QTest::mouseClick(icons->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      icons->visualRect(icons->model()->index(0, 0)).center());
+    EXPECT_THAT(SelectedItems(), ElementsAre(0)) << "the user's click in the icon view selects the item";
+    list_->SetViewStyle(vsReport);
+    EXPECT_THAT(ViewSelectedRows(), ElementsAre(0));
+    list_->Items()->Item(2)->SetSelected(true);
+    list_->SetViewStyle(vsList);
+    EXPECT_TRUE(icons->selectionModel()->isSelected(icons->model()->index(2, 0)));
 }
 
 TEST_F(ListViewItemsTest, RevisionGrowsWithTheContentsOnly)
