@@ -1,5 +1,6 @@
 // The selection panel's list in bulk, in each of the panel's styles: adding rows one by one with
-// AddRow, deleting all rows, and removing the duplicates of a list that holds every code twice.
+// AddRow, deleting all rows, removing the duplicates of a list that holds every code twice, and
+// (for the styles that save rows) restoring the rows of a saved value.
 // Each is set against a bare QTreeWidget with the same three columns doing the same work: fitting
 // the columns to their texts as rows come, keeping the sorted styles in order with the same
 // comparison (case-insensitive, by the user's locale, then by the first sub-value), and dropping
@@ -187,6 +188,21 @@ void RemoveDuplicates(benchmark::State& state, Style style)
         });
 }
 
+// The panel's saved value of the rows, as a plan keeps it.
+std::string SavedValue(Style style, const std::vector<TSelectRow>& rows)
+{
+    const std::string prefix = style == Style::UserChoice ? "sp_UserChoice\x03" "False\x03" : "sp_Discrete\x03";
+    return prefix + WriteSelectRows(rows);
+}
+
+void RestoreRows(benchmark::State& state, Style style)
+{
+    const std::string saved = SavedValue(style, Rows(style, static_cast<int>(state.range(0))));
+    Measure<PanelOnForm>(
+        state, [style] { return std::make_unique<PanelOnForm>(style); },
+        [&](PanelOnForm& on) { on.Panel->ApplySavedValue(saved); });
+}
+
 // ---- The bare QTreeWidget ----
 
 struct BareTree {
@@ -293,6 +309,21 @@ void ClearRows_Bare(benchmark::State& state, Style style)
         [](BareTree& bare) { bare.Tree->clear(); });
 }
 
+// The rows of a saved value read with QString's splitting, then added as AddRows_Bare does.
+void RestoreRows_Bare(benchmark::State& state, Style style)
+{
+    const QString saved = QString::fromStdString(SavedValue(style, Rows(style, static_cast<int>(state.range(0)))));
+    Measure<BareTree>(
+        state, [style] { return std::make_unique<BareTree>(style); },
+        [&](BareTree& bare) {
+            const QStringList parts = saved.split(QChar(3));
+            std::vector<QStringList> rows;
+            for (const QString& row : parts.back().split(QChar(4), Qt::SkipEmptyParts))
+                rows.push_back(row.split(QChar(1)));
+            bare.Fill(rows);
+        });
+}
+
 void RemoveDuplicates_Bare(benchmark::State& state, Style style)
 {
     const auto rows = QtRows(RowsTwice(style, static_cast<int>(state.range(0))));
@@ -342,6 +373,10 @@ const bool registered = [] {
         Register((prefix + "Clear_Bare").c_str(), ClearRows_Bare, s.style);
         Register((prefix + "RemoveDuplicates").c_str(), RemoveDuplicates, s.style);
         Register((prefix + "RemoveDuplicates_Bare").c_str(), RemoveDuplicates_Bare, s.style);
+        if (s.style != Style::RangeDates) { // a range panel saves its range, not its rows
+            Register((prefix + "Restore").c_str(), RestoreRows, s.style);
+            Register((prefix + "Restore_Bare").c_str(), RestoreRows_Bare, s.style);
+        }
     }
     return true;
 }();

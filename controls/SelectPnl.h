@@ -68,7 +68,7 @@ struct TRangeOrderRules {
 /// text with one separator is completed with the first day of the month. No date (nullopt) for
 /// a text that, trimmed, is empty or the trimmed empty-mask text, a part that is no integer, any
 /// other number of separators, an impossible calendar date, and for dt_NoneCare. Years of
-/// dt_YYMMDD and dt_YYYMMDD are Minguo years (1911 added).
+/// dt_YYMMDD and dt_YYYMMDD are Minguo years (1911 added; one too large for that is no date).
 std::optional<TDateTime> ReadRangeDate(std::string_view text, TDateType dateType,
                                        std::string_view dateSign, std::string_view emptyMaskText);
 
