@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 namespace kv {
@@ -19,6 +20,8 @@ namespace kv {
 namespace {
 
 constexpr const char* ParseSavedValueError = "parse spSaveValue error";
+/// A Minguo year plus this is the Gregorian year.
+constexpr int MinguoYearOffset = 1911;
 
 std::size_t CountOccurrences(std::string_view text, std::string_view part)
 {
@@ -113,12 +116,6 @@ bool BeginComesAfter(std::string& beginText, std::string& finalText, const TRang
     return false;
 }
 
-const std::string& RowValue(const TSelectRow& row, int column)
-{
-    static const std::string empty;
-    return column >= 0 && static_cast<std::size_t>(column) < row.size() ? row[column] : empty;
-}
-
 /// A row's values as the list order compares them (lower-cased), made once per row so that a
 /// sort does not convert them at every comparison.
 using TRowKey = std::vector<QString>;
@@ -148,6 +145,80 @@ int CompareRowKeys(const TRowKey& a, const TRowKey& b, int sortColumn, bool desc
     return descending ? -result : result;
 }
 
+/// A value of a list item as the list order compares it; a missing sub-value is empty.
+QString ItemKeyValue(const TListItem& item, int column)
+{
+    if (column == 0) return QString::fromStdString(item.Caption()).toLower();
+    const TStrings* subItems = item.SubItems();
+    return column - 1 < subItems->Count() ? QString::fromStdString(subItems->Get(column - 1)).toLower() : QString();
+}
+
+/// CompareRowKeys of a row's key and a list item, reading only the item's values it needs.
+int CompareRowKeyWithItem(const TRowKey& key, const TListItem& item, int sortColumn, bool descending)
+{
+    static const QString empty;
+    const auto compare = [&](int column) {
+        const QString& value = static_cast<std::size_t>(column) < key.size() ? key[column] : empty;
+        return QString::localeAwareCompare(value, ItemKeyValue(item, column));
+    };
+    int result = compare(sortColumn);
+    if (result == 0 && sortColumn != 0) result = compare(0);
+    if (result == 0 && sortColumn != 1) result = compare(1);
+    return descending ? -result : result;
+}
+
+/// The size of the well-formed UTF-8 character of more than one byte at text[at], with its code
+/// point; 0 when the bytes there are no such character.
+std::size_t Utf8CharacterSize(std::string_view text, std::size_t at, char32_t& codePoint)
+{
+    const auto byte = [&](std::size_t i) { return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u; };
+    const unsigned lead = byte(0);
+    std::size_t size = 0;
+    unsigned low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        size = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        size = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        size = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (byte(1) < low || byte(1) > high) return 0;
+    codePoint = lead & (0xFFu >> (size + 1));
+    for (std::size_t i = 1; i < size; ++i) {
+        if (i > 1 && (byte(i) < 0x80 || byte(i) > 0xBF)) return 0;
+        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+    }
+    return size;
+}
+
+/// The byte length of one character in the code page, remembered per code page and character.
+int CharacterLength(std::string_view character, char32_t codePoint, int codePage)
+{
+    thread_local std::unordered_map<std::uint64_t, int> lengths;
+    const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(codePage)) << 32) | codePoint;
+    const auto found = lengths.find(key);
+    if (found != lengths.end()) return found->second;
+    const int length = static_cast<int>(CodePageByteLength(character, codePage));
+    lengths.emplace(key, length);
+    return length;
+}
+
+bool SameRowText(const std::string& a, const std::string& b, TCheckDuplicate check)
+{
+    switch (check) {
+    case cd_None: return false;
+    case cd_CheckCase: return a == b;
+    case cd_CaseInsensitive: return AnsiUpperCase(a) == AnsiUpperCase(b);
+    }
+    return false;
+}
+
 } // namespace
 
 std::optional<TDateTime> ReadRangeDate(std::string_view text, TDateType dateType,
@@ -172,7 +243,8 @@ std::optional<TDateTime> ReadRangeDate(std::string_view text, TDateType dateType
         break;
     case dt_YYMMDD:
     case dt_YYYMMDD:
-        year += 1911;
+        if (year > std::numeric_limits<int>::max() - MinguoYearOffset) return std::nullopt;
+        year += MinguoYearOffset;
         break;
     default:
         break;
@@ -259,18 +331,41 @@ std::vector<std::size_t> NeighbourDuplicates(const std::vector<std::string>& row
 {
     std::vector<std::size_t> duplicates;
     if (check == cd_None) return duplicates;
-    for (std::size_t i = rowTexts.size(); i-- > 1;) {
-        const bool same = check == cd_CheckCase ? rowTexts[i] == rowTexts[i - 1]
-                                                : AnsiUpperCase(rowTexts[i]) == AnsiUpperCase(rowTexts[i - 1]);
-        if (same) duplicates.push_back(i);
+    std::vector<std::string> upperCased;
+    if (check == cd_CaseInsensitive) {
+        upperCased.reserve(rowTexts.size());
+        for (const std::string& text : rowTexts) upperCased.push_back(AnsiUpperCase(text));
     }
+    const std::vector<std::string>& texts = check == cd_CaseInsensitive ? upperCased : rowTexts;
+    for (std::size_t i = texts.size(); i-- > 1;)
+        if (texts[i] == texts[i - 1]) duplicates.push_back(i);
     return duplicates;
 }
 
 int ColumnTextLength(std::string_view text)
 {
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return static_cast<int>(ascii ? text.size() : CodePageByteLength(text, GetACP()));
+    return ascii ? static_cast<int>(text.size()) : ColumnTextLength(text, GetACP());
+}
+
+int ColumnTextLength(std::string_view text, int codePage)
+{
+    // The code pages convert character by character, so a text's length is the sum of its
+    // characters' lengths; those are remembered, a column's texts sharing most of them.
+    int length = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            ++length;
+            ++at;
+            continue;
+        }
+        char32_t codePoint = 0;
+        const std::size_t size = Utf8CharacterSize(text, at, codePoint);
+        if (size == 0) return static_cast<int>(CodePageByteLength(text, codePage)); // malformed: as the conversion reads it
+        length += CharacterLength(text.substr(at, size), codePoint, codePage);
+        at += size;
+    }
+    return length;
 }
 
 TRangeLayout SideBySideRangeLayout(const TRangeLayoutInput& in)
@@ -427,26 +522,49 @@ bool TSelectListView::AddRow(const std::vector<std::string>& values)
 {
     if (values.empty()) return false;
     try {
-        while (Columns()->Count() < static_cast<int>(values.size())) {
-            TListColumn* column = Columns()->Add();
-            column->SetCaption("Data" + std::to_string(Columns()->Count()));
-        }
+        AddColumnsFor(values.size());
+        const int codePage = GetACP();
+        if (!KnowsRows(codePage)) LearnRows(codePage);
+        disturbed_ = false;
         // A sorted list takes the row at its place (after its equals).
         TListItem* item = panel_->SortListBox() ? Items()->Insert(panel_->SortedPosition(values)) : Items()->Add();
         item->SetCaption(values[0]);
         for (std::size_t i = 1; i < values.size(); ++i) item->SubItems()->Add(values[i]);
-        int most = 0;
-        for (int i = 0; i < Items()->Count(); ++i) most = std::max(most, Items()->Item(i)->SubItems()->Count());
-        for (int i = 0; i < Items()->Count(); ++i) {
-            TStrings* subItems = Items()->Item(i)->SubItems();
-            while (subItems->Count() < most) subItems->Add("");
+        if (disturbed_) {
+            LearnRows(codePage);
+        } else {
+            CountSubItems(item);
+            CountLengths(item, 1);
         }
-        panel_->RemoveDuplicates();
-        if (columnsAutoSize_) FitColumns();
+        disturbed_ = false;
+        EvenOutSubItems(item);
+        if (disturbed_) LearnRows(codePage);
+        const TCheckDuplicate check = panel_->CheckDuplicate();
+        if (check == cd_None) {
+            facts_.UniqueUnder = cd_None;
+            FactsHold();
+        } else if (facts_.UniqueUnder == check) {
+            RemoveDuplicatesAround(item, check);
+        } else {
+            FactsHold();
+            RemoveDuplicates(check);
+        }
+        if (columnsAutoSize_) ApplyFittedWidths();
         return true;
     } catch (const std::exception&) {
+        facts_.Known = false;
         return false;
     }
+}
+
+bool TSelectListView::AddRows(const std::vector<TSelectRow>& rows)
+{
+    BeginUpdate();
+    bool added = true;
+    for (const TSelectRow& row : rows)
+        if (!(added = AddRow(row))) break;
+    EndUpdate();
+    return added;
 }
 
 void TSelectListView::ClearRows()
@@ -457,20 +575,176 @@ void TSelectListView::ClearRows()
 std::vector<TSelectRow> TSelectListView::Rows()
 {
     std::vector<TSelectRow> rows;
+    rows.reserve(static_cast<std::size_t>(Items()->Count()));
     for (int i = 0; i < Items()->Count(); ++i) rows.push_back(RowOf(Items()->Item(i)));
     return rows;
 }
 
 void TSelectListView::FitColumns()
 {
-    const int letterWidth = MeasureText(*Font(), "W").cx;
-    const std::vector<TSelectRow> rows = Rows();
+    const int codePage = GetACP();
+    if (!KnowsRows(codePage)) LearnRows(codePage);
+    ApplyFittedWidths();
+}
+
+void TSelectListView::RemoveDuplicates(TCheckDuplicate check)
+{
+    const int codePage = GetACP();
+    if (check == cd_None) {
+        if (KnowsRows(codePage)) facts_.UniqueUnder = cd_None;
+        return;
+    }
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(Items()->Count()));
+    for (int i = 0; i < Items()->Count(); ++i) texts.push_back(Items()->Item(i)->Caption());
+    const std::vector<std::size_t> duplicates = NeighbourDuplicates(texts, check);
+    // With every row as long as the longest, deleting rows leaves the most sub-values as it is:
+    // only the lengths of the deleted values need taking out.
+    const bool known = KnowsRows(codePage) && facts_.ShortRows == 0;
+    std::vector<int> indexes;
+    indexes.reserve(duplicates.size());
+    for (std::size_t index : duplicates) {
+        indexes.push_back(static_cast<int>(index));
+        if (known) CountLengths(Items()->Item(static_cast<int>(index)), -1);
+    }
+    Items()->DeleteMany(indexes);
+    if (known) {
+        FactsHold();
+    } else {
+        LearnRows(codePage);
+    }
+    facts_.UniqueUnder = check;
+}
+
+bool TSelectListView::KnowsRows(int codePage) const
+{
+    return facts_.Known && facts_.Revision == Items()->Revision() && facts_.CodePage == codePage;
+}
+
+void TSelectListView::LearnRows(int codePage)
+{
+    facts_ = TRowFacts();
+    facts_.CodePage = codePage;
+    for (int i = 0; i < Items()->Count(); ++i)
+        facts_.MostSubItems = std::max(facts_.MostSubItems, Items()->Item(i)->SubItems()->Count());
+    for (int i = 0; i < Items()->Count(); ++i) {
+        const TListItem* item = Items()->Item(i);
+        if (item->SubItems()->Count() < facts_.MostSubItems) ++facts_.ShortRows;
+        CountLengths(item, 1);
+    }
+    FactsHold();
+}
+
+void TSelectListView::FactsHold()
+{
+    facts_.Known = true;
+    facts_.Revision = Items()->Revision();
+}
+
+void TSelectListView::CountLengths(const TListItem* item, int count)
+{
+    const int values = 1 + item->SubItems()->Count();
+    if (static_cast<int>(facts_.Lengths.size()) < values) facts_.Lengths.resize(static_cast<std::size_t>(values));
+    for (int v = 0; v < values; ++v) {
+        const int length = ColumnTextLength(v == 0 ? item->Caption() : item->SubItems()->Get(v - 1), facts_.CodePage);
+        if (length == 0) continue;
+        std::map<int, int>& lengths = facts_.Lengths[static_cast<std::size_t>(v)];
+        if ((lengths[length] += count) == 0) lengths.erase(length);
+    }
+}
+
+void TSelectListView::CountSubItems(const TListItem* item)
+{
+    const int count = item->SubItems()->Count();
+    if (Items()->Count() == 1) {
+        facts_.MostSubItems = count;
+        facts_.ShortRows = 0;
+    } else if (count > facts_.MostSubItems) {
+        facts_.MostSubItems = count;
+        facts_.ShortRows = Items()->Count() - 1;
+    } else if (count < facts_.MostSubItems) {
+        ++facts_.ShortRows;
+    }
+}
+
+void TSelectListView::AddColumnsFor(std::size_t valueCount)
+{
+    while (Columns()->Count() < static_cast<int>(valueCount)) {
+        TListColumn* column = Columns()->Add();
+        column->SetCaption("Data" + std::to_string(Columns()->Count()));
+    }
+}
+
+void TSelectListView::EvenOutSubItems(TListItem* added)
+{
+    const int most = facts_.MostSubItems;
+    const auto evenOut = [most](TListItem* item) {
+        TStrings* subItems = item->SubItems();
+        while (subItems->Count() < most) subItems->Add("");
+    };
+    if (facts_.ShortRows == 1 && added->SubItems()->Count() < most) {
+        evenOut(added);
+    } else if (facts_.ShortRows > 0) {
+        for (int i = 0; i < Items()->Count(); ++i) evenOut(Items()->Item(i));
+    }
+    facts_.ShortRows = 0;
+}
+
+void TSelectListView::RemoveDuplicatesAround(TListItem* added, TCheckDuplicate check)
+{
+    // As a pass over the whole list would: from the row after the new one down to the new one.
+    // The rows around it were no repeats of each other, so at most one of the two goes.
+    const int row = added->Index();
+    if (row + 1 < Items()->Count() && SameRowText(Items()->Item(row + 1)->Caption(), added->Caption(), check))
+        DeleteRowKnown(row + 1);
+    else if (row > 0 && SameRowText(added->Caption(), Items()->Item(row - 1)->Caption(), check))
+        DeleteRowKnown(row);
+    FactsHold();
+}
+
+void TSelectListView::DeleteRowKnown(int index)
+{
+    CountLengths(Items()->Item(index), -1);
+    Items()->Delete(index);
+}
+
+int TSelectListView::LetterWidth()
+{
+    if (letterWidth_ == 0) letterWidth_ = MeasureText(*Font(), "W").cx;
+    return letterWidth_;
+}
+
+void TSelectListView::ApplyFittedWidths()
+{
+    const int letterWidth = LetterWidth();
     for (int c = 0; c < Columns()->Count(); ++c) {
         TListColumn* column = Columns()->Items(c);
-        int longest = ColumnTextLength(column->Caption());
-        for (const TSelectRow& row : rows) longest = std::max(longest, ColumnTextLength(RowValue(row, c)));
+        int longest = ColumnTextLength(column->Caption(), facts_.CodePage);
+        if (static_cast<std::size_t>(c) < facts_.Lengths.size() && !facts_.Lengths[static_cast<std::size_t>(c)].empty())
+            longest = std::max(longest, facts_.Lengths[static_cast<std::size_t>(c)].rbegin()->first);
         column->SetWidth(letterWidth * longest);
     }
+}
+
+void TSelectListView::FontChanged()
+{
+    TListView::FontChanged();
+    letterWidth_ = 0;
+}
+
+bool TSelectListView::CanChange(TListItem* item, TItemChange change)
+{
+    const unsigned long long revision = Items()->Revision();
+    const bool allowed = TListView::CanChange(item, change);
+    if (Items()->Revision() != revision) disturbed_ = true;
+    return allowed;
+}
+
+void TSelectListView::Change(TListItem* item, TItemChange change)
+{
+    const unsigned long long revision = Items()->Revision();
+    TListView::Change(item, change);
+    if (Items()->Revision() != revision) disturbed_ = true;
 }
 
 bool TSelectListView::eventFilter(QObject* watched, QEvent* event)
@@ -953,9 +1227,7 @@ bool TSelectPanel::IsRangeInput() const
 
 void TSelectPanel::RemoveDuplicates()
 {
-    std::vector<std::string> texts;
-    for (int i = 0; i < ListBox->Items()->Count(); ++i) texts.push_back(ListBox->Items()->Item(i)->Caption());
-    for (std::size_t index : NeighbourDuplicates(texts, checkDuplicate_)) ListBox->Items()->Delete(static_cast<int>(index));
+    ListBox->RemoveDuplicates(checkDuplicate_);
 }
 
 void TSelectPanel::SortRows()
@@ -984,7 +1256,7 @@ int TSelectPanel::SortedPosition(const TSelectRow& row) const
     int low = 0, high = ListBox->Items()->Count();
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (CompareRowKeys(key, RowKey(RowOf(ListBox->Items()->Item(middle))), sortColumn_, sortDescending_) < 0)
+        if (CompareRowKeyWithItem(key, *ListBox->Items()->Item(middle), sortColumn_, sortDescending_) < 0)
             high = middle;
         else
             low = middle + 1;
@@ -1037,8 +1309,7 @@ void TSelectPanel::DeleteOneClick(TObject* sender)
     bool accept = true;
     OnDeleteClick(sender, accept);
     if (!accept) return;
-    for (int i = ListBox->Items()->Count(); i-- > 0;)
-        if (ListBox->Items()->Item(i)->Selected()) ListBox->Items()->Delete(i);
+    ListBox->DeleteSelected();
 }
 
 void TSelectPanel::ClearAllClick(TObject* sender)
@@ -1102,8 +1373,7 @@ void TSelectPanel::FillRows(const std::string& part)
 {
     const std::vector<TSelectRow> rows = ReadSelectRows(part);
     ListBox->ClearRows();
-    for (const TSelectRow& row : rows)
-        if (!ListBox->AddRow(row)) throw Exception(ParseSavedValueError);
+    if (!ListBox->AddRows(rows)) throw Exception(ParseSavedValueError);
 }
 
 void TSelectPanel::ApplySavedValue(const std::string& value)

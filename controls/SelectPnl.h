@@ -20,6 +20,7 @@
 #include <QObject>
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,7 +68,7 @@ struct TRangeOrderRules {
 /// text with one separator is completed with the first day of the month. No date (nullopt) for
 /// a text that, trimmed, is empty or the trimmed empty-mask text, a part that is no integer, any
 /// other number of separators, an impossible calendar date, and for dt_NoneCare. Years of
-/// dt_YYMMDD and dt_YYYMMDD are Minguo years (1911 added).
+/// dt_YYMMDD and dt_YYYMMDD are Minguo years (1911 added; one too large for that is no date).
 std::optional<TDateTime> ReadRangeDate(std::string_view text, TDateType dateType,
                                        std::string_view dateSign, std::string_view emptyMaskText);
 
@@ -122,6 +123,8 @@ std::vector<std::size_t> NeighbourDuplicates(const std::vector<std::string>& row
 /// The length a column's text counts for when the columns fit their texts: its bytes in the
 /// system code page (a double-byte character counts twice).
 int ColumnTextLength(std::string_view text);
+/// The same in the given code page.
+int ColumnTextLength(std::string_view text, int codePage);
 
 // ---- Layout arithmetic ----
 
@@ -218,6 +221,12 @@ protected:
 };
 
 /// The panel's list: a report-style list view of rows, each a text and its sub-values.
+///
+/// Adding a row costs about the same whatever the number of rows: the list keeps what the
+/// rules of AddRow need to know of the rows it holds (the most sub-values of a row, the lengths
+/// of the texts per column, whether neighbours repeat) and brings it up to date with each row
+/// instead of reading every row again. The items' Revision tells when anything else changed the
+/// rows; the next AddRow then reads them all once.
 class TSelectListView : public TListView {
     Q_OBJECT
 public:
@@ -229,6 +238,9 @@ public:
     /// order, removes the panel's duplicates and fits the columns when ColumnsAutoSize is set.
     /// False, with nothing shown, when anything failed.
     bool AddRow(const std::vector<std::string>& values);
+    /// Adds the rows in order, each as AddRow does, the view being redrawn once at the end.
+    /// False at the first row that fails; the rows before it stay.
+    bool AddRows(const std::vector<TSelectRow>& rows);
     /// Deletes all rows.
     void ClearRows();
     /// The rows in list order.
@@ -239,14 +251,59 @@ public:
     /// Sets every column's width to the width of "W" in the list's font times the length of
     /// the longest text of the column, its caption included.
     void FitColumns();
+    /// Deletes, from the last row up, each row whose text repeats the row before it under check
+    /// (nothing under cd_None).
+    void RemoveDuplicates(TCheckDuplicate check);
 
 protected:
     /// A left press first moves the focus to the list and goes on only if the list has it then.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void FontChanged() override;
+    // A handler of the list's events that changes the rows while a row is added makes the list
+    // read its rows again.
+    bool CanChange(TListItem* item, TItemChange change) override;
+    void Change(TListItem* item, TItemChange change) override;
 
 private:
+    /// What the list knows of its rows; it holds while the items' revision is Revision and the
+    /// system code page (which the lengths of texts are measured in) is CodePage.
+    struct TRowFacts {
+        bool Known = false;
+        unsigned long long Revision = 0;
+        int CodePage = 0;
+        /// The most sub-values of a row, and how many rows have fewer.
+        int MostSubItems = 0;
+        int ShortRows = 0;
+        /// The list has no neighbour duplicates under this check (cd_None: not known). While a
+        /// row is being added it speaks of the other rows.
+        TCheckDuplicate UniqueUnder = cd_None;
+        /// Per value (0 the row text): how many rows have a value of each length above 0.
+        std::vector<std::map<int, int>> Lengths;
+    };
+
+    bool KnowsRows(int codePage) const;
+    /// Takes the facts from every row.
+    void LearnRows(int codePage);
+    /// The facts now hold of the rows as they are.
+    void FactsHold();
+    /// Counts (or, with count -1, no longer counts) the lengths of a row's values.
+    void CountLengths(const TListItem* item, int count);
+    /// Counts a row just added in the most sub-values and the short rows.
+    void CountSubItems(const TListItem* item);
+    void AddColumnsFor(std::size_t valueCount);
+    void EvenOutSubItems(TListItem* added);
+    /// Compares the rows around one just added and deletes the one that repeats its neighbour.
+    void RemoveDuplicatesAround(TListItem* added, TCheckDuplicate check);
+    void DeleteRowKnown(int index);
+    int LetterWidth();
+    void ApplyFittedWidths();
+
     TSelectPanel* panel_;
     bool columnsAutoSize_ = true;
+    TRowFacts facts_;
+    /// A handler changed the rows since the flag was last cleared.
+    bool disturbed_ = false;
+    int letterWidth_ = 0; // 0: not measured in the current font
 };
 
 /// The selection panel (see the top of this header).

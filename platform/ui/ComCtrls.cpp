@@ -1064,10 +1064,10 @@ public:
     {
         if (role != Qt::EditRole || index.column() != 0 || index.row() >= listView_.Items()->Count())
             return false;
-        TListItem* item = listView_.Items()->Item(index.row());
+        QPointer<TListItem> item = listView_.Items()->Item(index.row());
         std::string text = FromQString(value.toString());
         listView_.Edit(item, text);
-        if (listView_.Items()->IndexOf(item) >= 0)
+        if (item) // OnEdited may have freed it
             item->SetCaption(text);
         return true;
     }
@@ -1153,16 +1153,22 @@ void TListColumn::SetCaption(const std::string& value)
 
 void TListColumn::SetWidth(int value)
 {
-    if (value == -1 || value == -2) {
-        if (TListView* view = ListView()) {
-            width_ = view->FitWidth(Index(), value == -2);
-            Changed(false);
-            return;
-        }
-        value = 50;
-    }
-    width_ = std::max(0, value);
-    Changed(false);
+    TListView* view = ListView();
+    if (value == -1 || value == -2)
+        value = view ? view->FitWidth(Index(), value == -2) : 50;
+    value = std::max(0, value);
+    if (value == width_)
+        return;
+    width_ = value;
+    WidthChanged();
+}
+
+void TListColumn::WidthChanged()
+{
+    // Within the columns' BeginUpdate the view takes everything again at EndUpdate.
+    TListView* view = ListView();
+    if (view && Collection()->UpdateCount() == 0)
+        view->ApplyColumnWidths();
 }
 
 void TListColumn::SetAlignment(TAlignment value)
@@ -1205,10 +1211,24 @@ void TListColumns::Update(TCollectionItem* item)
         listView_->ColumnsChanged(item == nullptr);
 }
 
-TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TStringList>())
-{
-    subItems_->OnChange = TNotifyEvent([this](TObject*) { SubItemsChanged(); });
-}
+// The sub-items tell their item of every change, whatever OnChange the program gives them.
+class TListItem::TSubItems : public TStringList {
+public:
+    explicit TSubItems(TListItem& item) : item_(item) {}
+
+protected:
+    void Changed() override
+    {
+        if (UpdateCount() == 0)
+            item_.SubItemsChanged();
+        TStringList::Changed();
+    }
+
+private:
+    TListItem& item_;
+};
+
+TListItem::TListItem(TListItems* owner) : owner_(owner), subItems_(std::make_unique<TSubItems>(*this)) {}
 
 TListItem::~TListItem()
 {
@@ -1228,6 +1248,8 @@ void TListItem::SetCaption(const std::string& value)
     if (view && !view->CanChange(this, ctText))
         return;
     caption_ = value;
+    if (owner_)
+        owner_->Changed();
     if (view) {
         view->ItemChanged(this);
         view->Change(this, ctText);
@@ -1237,6 +1259,8 @@ void TListItem::SetCaption(const std::string& value)
 
 void TListItem::SubItemsChanged()
 {
+    if (owner_)
+        owner_->Changed();
     if (TListView* view = ListView()) {
         view->ItemChanged(this);
         view->Change(this, ctText);
@@ -1343,14 +1367,56 @@ TListItem* TListItems::Insert(int index)
     auto* item = new TListItem(this);
     listView_->model_->BeginInsert(index);
     items_.insert(items_.begin() + index, item);
+    item->index_ = index;
+    if (numberedUpTo_ >= index)
+        numberedUpTo_ = index + 1; // the items after it moved
+    Changed();
     listView_->model_->EndInsert();
-    listView_->ItemInserted(index);
     return item;
 }
 
 void TListItems::Delete(int index)
 {
-    delete Item(index); // the item leaves the list in its destructor
+    TListItem* item = Item(index);
+    item->index_ = index; // where its destructor, which takes it out of the list, finds it
+    delete item;
+}
+
+void TListItems::DeleteMany(const std::vector<int>& indexes)
+{
+    std::vector<bool> doomed(items_.size());
+    for (int index : indexes) {
+        Item(index); // out of range: raises before anything changes
+        doomed[static_cast<size_t>(index)] = true;
+    }
+    const auto count = std::count(doomed.begin(), doomed.end(), true);
+    if (count <= 1) {
+        const auto first = std::find(doomed.begin(), doomed.end(), true);
+        if (first != doomed.end())
+            Delete(static_cast<int>(first - doomed.begin()));
+        return;
+    }
+    std::vector<TListItem*> kept, gone;
+    kept.reserve(items_.size() - static_cast<size_t>(count));
+    gone.reserve(static_cast<size_t>(count));
+    for (size_t i = 0; i < items_.size(); ++i)
+        (doomed[i] ? gone : kept).push_back(items_[i]);
+    {
+        TControl::PeerUpdate update(*listView_);
+        listView_->model_->BeginReset();
+        items_.swap(kept);
+        Moved(0);
+        Changed();
+        for (TListItem* item : gone) {
+            if (listView_->focused_ == item)
+                listView_->focused_ = nullptr;
+            item->owner_ = nullptr;
+        }
+        listView_->model_->EndReset();
+    }
+    for (TListItem* item : gone)
+        delete item;
+    listView_->ItemsReset();
 }
 
 void TListItems::Unlink(int index)
@@ -1358,6 +1424,8 @@ void TListItems::Unlink(int index)
     listView_->ItemRemoved(index);
     listView_->model_->BeginRemove(index);
     items_.erase(items_.begin() + index);
+    Moved(index);
+    Changed();
     listView_->model_->EndRemove();
 }
 
@@ -1368,6 +1436,8 @@ void TListItems::Clear()
     listView_->model_->BeginReset();
     std::vector<TListItem*> gone;
     gone.swap(items_);
+    Moved(0);
+    Changed();
     listView_->focused_ = nullptr;
     listView_->model_->EndReset();
     for (TListItem* item : gone) {
@@ -1379,8 +1449,22 @@ void TListItems::Clear()
 
 int TListItems::IndexOf(const TListItem* item) const
 {
-    auto it = std::find(items_.begin(), items_.end(), item);
-    return it == items_.end() ? -1 : static_cast<int>(it - items_.begin());
+    if (!item || item->owner_ != this)
+        return -1;
+    const int hint = item->index_;
+    if (hint < 0 || hint >= Count() || items_[static_cast<size_t>(hint)] != item) {
+        Number();
+        if (item->index_ < 0 || item->index_ >= Count() || items_[static_cast<size_t>(item->index_)] != item)
+            return -1; // made for this list and not yet in it, or already out of it
+    }
+    return item->index_;
+}
+
+void TListItems::Number() const
+{
+    for (size_t i = static_cast<size_t>(numberedUpTo_); i < items_.size(); ++i)
+        items_[i]->index_ = static_cast<int>(i);
+    numberedUpTo_ = Count();
 }
 
 void TListItems::BeginUpdate() { listView_->BeginUpdate(); }
@@ -1448,8 +1532,6 @@ QWidget* TListView::CreatePeer(QWidget* parentWidget)
     peer->Report->header()->setStretchLastSection(false);
     peer->Report->header()->setSectionsMovable(false);
     peer->Report->header()->setSectionsClickable(true);
-    peer->Icons->setModel(model_.get());
-    peer->Icons->setSelectionModel(peer->Report->selectionModel());
     peer->Icons->setResizeMode(QListView::Adjust);
     peer->Report->viewport()->installEventFilter(this);
     peer->Icons->viewport()->installEventFilter(this);
@@ -1531,6 +1613,14 @@ void TListView::ApplyViewOptions()
         peer->Icons->setIconSize(QSize(icons->Width(), icons->Height()));
     if (smallImages_)
         peer->Report->setIconSize(QSize(smallImages_->Width(), smallImages_->Height()));
+    // The icon view follows the items only while it shows: each change would reach two views.
+    const bool iconsShow = viewStyle_ != vsReport;
+    if (iconsShow && peer->Icons->model() != model_.get()) {
+        peer->Icons->setModel(model_.get());
+        peer->Icons->setSelectionModel(peer->Report->selectionModel());
+    } else if (!iconsShow && peer->Icons->model() == model_.get()) {
+        peer->Icons->setModel(nullptr);
+    }
     QWidget* current = viewStyle_ == vsReport ? static_cast<QWidget*>(peer->Report) : peer->Icons;
     peer->Stack->setCurrentWidget(current);
     peer->setFocusProxy(current);
@@ -1724,10 +1814,21 @@ bool TListView::CustomSort(const std::function<int(TListItem*, TListItem*)>& com
     std::stable_sort(items_->items_.begin(), items_->items_.end(), [&](TListItem* a, TListItem* b) {
         return (compare ? compare(a, b) : CompareItems(a, b, data)) < 0;
     });
+    items_->Moved(0);
+    items_->Changed();
     model_->EndLayout();
     sorting_ = false;
     PushSelectionToPeer();
     return true;
+}
+
+void TListView::DeleteSelected()
+{
+    std::vector<int> selected;
+    for (int row = 0; row < items_->Count(); ++row)
+        if (items_->items_[static_cast<size_t>(row)]->selected_)
+            selected.push_back(row);
+    items_->DeleteMany(selected);
 }
 
 void TListView::SortIfNeeded(bool captionChanged, bool dataChanged)
@@ -1789,13 +1890,14 @@ bool TListView::ApplySelected(TListItem* item, bool value)
         for (TListItem* other : std::vector<TListItem*>(items_->items_))
             if (other != item && other->selected_) {
                 other->selected_ = false;
+                PushItemSelectionToPeer(other);
                 Change(other, ctState);
                 SelectItem(other, false);
                 if (!self)
                     return true;
             }
     item->selected_ = value;
-    PushSelectionToPeer();
+    PushItemSelectionToPeer(item);
     Change(item, ctState);
     if (self)
         SelectItem(item, value);
@@ -1814,6 +1916,18 @@ void TListView::PushSelectionToPeer()
         if (items_->Item(row)->selected_)
             selection.select(model_->index(row, 0), model_->index(row, lastColumn));
     view->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TListView::PushItemSelectionToPeer(TListItem* item)
+{
+    QAbstractItemView* view = CurrentView();
+    const int row = view ? item->Index() : -1;
+    if (row < 0)
+        return;
+    PeerUpdate update(*this);
+    const int lastColumn = rowSelect_ ? std::max(0, model_->columnCount(QModelIndex()) - 1) : 0;
+    view->selectionModel()->select(QItemSelection(model_->index(row, 0), model_->index(row, lastColumn)),
+                                   item->selected_ ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
 void TListView::PeerSelectionChanged()
@@ -1849,12 +1963,8 @@ void TListView::PeerSelectionChanged()
 void TListView::ItemsReset()
 {
     ApplyColumnWidths();
-}
-
-void TListView::ItemInserted(int)
-{
-    if (HasPeer())
-        PushSelectionToPeer();
+    PushSelectionToPeer();
+    SetItemFocused(focused_);
 }
 
 void TListView::ItemRemoved(int index)

@@ -22,6 +22,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Strings.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -448,6 +449,8 @@ private:
     friend class TListView;
     static TCollection* MarkConstructing(TCollection* collection);
     TListView* ListView() const;
+    /// A width changes no cell: only the header follows.
+    void WidthChanged();
     std::string caption_;
     int width_ = 50;
     TAlignment alignment_ = taLeftJustify;
@@ -500,7 +503,8 @@ public:
     void SetSelected(bool value);
     bool Focused() const;
     void SetFocused(bool value);
-    /// The position in the list.
+    /// The position in the list; -1 outside one. Constant time unless the items before it moved
+    /// since the list last numbered them.
     int Index() const;
     TListView* ListView() const;
     TListItems* Owner() const { return owner_; }
@@ -514,15 +518,17 @@ public:
 private:
     friend class TListItems;
     friend class TListView;
+    class TSubItems;
     void SubItemsChanged();
 
     TListItems* owner_;
+    /// The position the list last gave the item; the list checks it before trusting it.
+    mutable int index_ = -1;
     std::string caption_;
     std::unique_ptr<TStringList> subItems_;
     int imageIndex_ = -1;
     void* data_ = nullptr;
     bool selected_ = false;
-    bool changingSubItems_ = false;
 };
 
 /// The items of a list view in display order.
@@ -540,8 +546,19 @@ public:
     TListItem* Add();
     TListItem* Insert(int index);
     void Delete(int index);
+    /// Deletes the items at the given positions (in any order; a position given twice counts
+    /// once) at one go, the view reading the list again once rather than once per item. Raises
+    /// EStringListError "List index out of bounds (n)" for a position out of range, deleting
+    /// nothing.
+    void DeleteMany(const std::vector<int>& indexes);
     void Clear();
+    /// The position of item, -1 when it is none of this list's. item must be nullptr or an item
+    /// that still exists.
     int IndexOf(const TListItem* item) const;
+    /// Grows with every change of the contents: items added, deleted or moved, captions and
+    /// sub-items changed. Whoever keeps facts about the items can tell by it whether they still
+    /// hold.
+    unsigned long long Revision() const { return revision_; }
     /// Nested; the view is refreshed once at the outermost EndUpdate.
     void BeginUpdate();
     void EndUpdate();
@@ -553,9 +570,17 @@ private:
     friend class TListItem;
     /// Takes the item at index out of the list and the view, without freeing it.
     void Unlink(int index);
+    /// The items from position `from` on may have moved: their positions are given again when
+    /// one of them is asked for.
+    void Moved(int from) const { numberedUpTo_ = std::min(numberedUpTo_, from); }
+    void Number() const;
+    void Changed() { ++revision_; }
 
     TListView* listView_;
     std::vector<TListItem*> items_;
+    /// The items before this position know their positions.
+    mutable int numberedUpTo_ = 0;
+    unsigned long long revision_ = 0;
 };
 
 class ListViewModel;
@@ -641,6 +666,8 @@ public:
     bool AlphaSort();
     /// Sorts with compare (or, when empty, as AlphaSort), handing data to OnCompare.
     bool CustomSort(const std::function<int(TListItem*, TListItem*)>& compare, int data = 0);
+    /// Deletes every selected item at one go (see TListItems::DeleteMany).
+    void DeleteSelected();
 
     /// Holds the view's redrawing until the matching EndUpdate (nested).
     void BeginUpdate();
@@ -680,8 +707,8 @@ private:
     friend class TListColumns;
     friend class ListViewModel;
     // Items and columns call these when they change.
+    /// The model was reset: the view takes the selection, the focus and the widths again.
     void ItemsReset();
-    void ItemInserted(int index);
     void ItemRemoved(int index);
     void ItemChanged(TListItem* item);
     /// A column changed (its count, when countChanged).
@@ -690,6 +717,8 @@ private:
     bool ApplySelected(TListItem* item, bool value);
     void PeerSelectionChanged();
     void PushSelectionToPeer();
+    /// Shows one item's selection in the view.
+    void PushItemSelectionToPeer(TListItem* item);
     void ApplyViewOptions();
     void ApplyColumnWidths();
     void SortIfNeeded(bool captionChanged, bool dataChanged);

@@ -5,6 +5,7 @@
 
 #include "platform/os/DateTime.h"
 #include "platform/os/Exception.h"
+#include "platform/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,8 @@ TEST(SelectRangeDate, ReadsEveryLayout)
         {"113/03/05", dt_YYYMMDD, "/", 2024, 3, 5},
         {"113/03", dt_YYYMMDD, "/", 2024, 3, 1},
         {"99/12/31", dt_YYMMDD, "/", 2010, 12, 31},
+        {"8088/12/31", dt_YYYMMDD, "/", 9999, 12, 31},
+        {"8089/01/01", dt_YYYMMDD, "/", 0, 0, 0},
         {"2024.03.05", dt_YYYYMMDD, ".", 2024, 3, 5},
         {"2024--03--05", dt_YYYYMMDD, "--", 2024, 3, 5},
         {"2024/02/30", dt_YYYYMMDD, "/", 0, 0, 0},
@@ -163,6 +166,20 @@ TEST(SelectRangeDate, ReadsEveryLayout)
             EXPECT_EQ(*date, EncodeDate(c.year, c.month, c.day)) << c.text;
         }
     }
+}
+
+TEST(SelectRangeDate, MinguoYearThatOverflowsWhenMadeGregorianIsNoDate)
+{
+    for (TDateType type : {dt_YYMMDD, dt_YYYMMDD}) {
+        EXPECT_FALSE(ReadRangeDate("2147483647/1/1", type, "/", "").has_value()) << type;
+        EXPECT_FALSE(ReadRangeDate("2147481736/1/1", type, "/", "").has_value()) << type << ": the largest that fits";
+        EXPECT_FALSE(ReadRangeDate("-2147483648/1/1", type, "/", "").has_value()) << type;
+    }
+    TRangeOrderRules rules;
+    rules.ValueType = vt_Date;
+    rules.DateType = dt_YYMMDD;
+    std::string begin = "2147483647/1/1", final = "113/1/1";
+    EXPECT_FALSE(ReorderRangeEnds(begin, final, rules)) << "no date is earlier than every date";
 }
 
 TEST(SelectSavedValue, RowsRoundTrip)
@@ -235,6 +252,19 @@ TEST(SelectList, ColumnTextLengthCountsDoubleBytesTwice)
     EXPECT_EQ(ColumnTextLength("螺丝M3"), 6);
     if (old) setenv("KV_ANSI_CODEPAGE", saved.c_str(), 1);
     else unsetenv("KV_ANSI_CODEPAGE");
+}
+
+TEST(SelectList, ColumnTextLengthIsTheByteLengthInTheCodePage)
+{
+    const char* const texts[] = {
+        "", "A01", "螺丝M3", "中文ab", "é à ü", "€100", "﹏﹏", "𠀀 astral", "繁體字 简体字", "ＡＢＣ全角",
+        "\xC3", "ab\xE4\xB8", "\xF0\x9F\x98\x80 emoji", "\xED\xA0\x80 surrogate", "\xC0\xAF overlong",
+        "\xF4\x90\x80\x80 too big", "\xE4\xB8\xAD\x80 stray", "\xEF\xBF\xBD",
+    };
+    for (int codePage : {936, 950, 1252, 437, 65001})
+        for (const char* text : texts)
+            EXPECT_EQ(ColumnTextLength(text, codePage), static_cast<int>(CodePageByteLength(text, codePage)))
+                << codePage << " " << text;
 }
 
 TRangeLayoutInput RangeInput(int width, int height, bool canOpenWin)
