@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev
   libopencc-dev opencc
-  libxml2-dev libsqlite3-dev
+  libxml2-dev libsqlite3-dev libqt6sql6-sqlite libsodium-dev
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev libcpp-httplib-dev
   fonts-noto-cjk

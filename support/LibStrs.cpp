@@ -6,10 +6,12 @@
 #include "platform/ui/EditMask.h"
 #include "support/AlertLog.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace kv {
 
@@ -58,6 +60,7 @@ std::string formatParts(const char* format, int first, const std::string& separa
 }
 
 constexpr int kRocYearOffset = 1911;
+constexpr int kLastYear = 9999;
 
 // A number of digits only; 0 for anything else.
 int digitsValue(std::string_view text)
@@ -117,6 +120,48 @@ Variant walkArray(const Variant& array, const Convert& element)
             }
     }
     return result;
+}
+
+
+// What the repeated replacement may write in all before it is given up: sixteen times the text
+// with each occurrence replaced once, and at least a mebibyte. A repeat without joins writes at
+// most that once-replaced length, so it always ends within the budget.
+constexpr std::size_t kMinRepeatBudget = std::size_t(1) << 20;
+constexpr std::size_t kRepeatBudgetFactor = 16;
+
+std::size_t repeatBudget(std::size_t onceReplacedLength)
+{
+    return std::max(kMinRepeatBudget, kRepeatBudgetFactor * onceReplacedLength);
+}
+
+// The leftmost occurrence replaced again and again until none is left; nullopt once the
+// replacements would write more than `budget` bytes. The text is read once from the left into
+// `settled`, which never holds an occurrence, so an occurrence can only end at the character
+// just read. A replacement goes back in front of what is still to read: occurrences it makes
+// with the settled characters before it or with those after it are found next, in order.
+std::optional<std::string> replaceRepeatedly(std::string_view text, std::string_view oldText,
+                                             std::string_view newText, std::size_t budget)
+{
+    std::string settled;
+    std::string pending; // replacement characters still to read, the next one last
+    std::size_t next = 0;
+    std::size_t written = 0;
+    while (!pending.empty() || next < text.size()) {
+        if (pending.empty()) {
+            settled += text[next++];
+        } else {
+            settled += pending.back();
+            pending.pop_back();
+        }
+        if (!std::string_view(settled).ends_with(oldText))
+            continue;
+        written += newText.size();
+        if (written > budget)
+            return std::nullopt;
+        settled.resize(settled.size() - oldText.size());
+        pending.append(newText.rbegin(), newText.rend());
+    }
+    return settled;
 }
 
 } // namespace
@@ -223,7 +268,11 @@ TDateTime ParseDateByType(std::string_view text, int style, std::string_view sep
     case 1: year = fields[0], month = fields[1], day = fields[2]; break;
     case 2: month = fields[0], day = fields[1], year = fields[2]; break;
     case 3: day = fields[0], month = fields[1], year = fields[2]; break;
-    default: year = fields[0] + kRocYearOffset, month = fields[1], day = fields[2]; break;
+    default:
+        if (fields[0] > kLastYear - kRocYearOffset)
+            return 0;
+        year = fields[0] + kRocYearOffset, month = fields[1], day = fields[2];
+        break;
     }
     TDateTime first = 0;
     if (!TryEncodeDate(year, month, 1, first))
@@ -300,18 +349,12 @@ std::string ReplaceAllText(std::string_view text, std::string_view oldText, std:
 {
     std::string result(text);
     if (!oldText.empty() && AnsiUpperCase(oldText) != AnsiUpperCase(newText)) {
-        if (newText.find(oldText) != std::string_view::npos) {
-            result = StringReplace(result, oldText, newText, rfReplaceAll);
-        } else {
-            // A new occurrence can only overlap the replacement, so the search resumes just
-            // before it rather than at the beginning.
-            std::size_t from = 0;
-            for (std::size_t found = result.find(oldText); found != std::string::npos;
-                 found = result.find(oldText, from)) {
-                result.replace(found, oldText.size(), newText);
-                from = found >= oldText.size() - 1 ? found - (oldText.size() - 1) : 0;
-            }
-        }
+        std::string onceReplaced = StringReplace(text, oldText, newText, rfReplaceAll);
+        if (newText.find(oldText) != std::string_view::npos)
+            result = std::move(onceReplaced);
+        else
+            result = replaceRepeatedly(text, oldText, newText, repeatBudget(onceReplaced.size()))
+                         .value_or(std::move(onceReplaced));
     }
     return trim ? Trim(result) : result;
 }

@@ -43,8 +43,8 @@ std::string FormatDateByType(int style, std::string_view separator, TDateTime da
 std::string FormatYearMonthByType(int style, std::string_view separator, TDateTime date);
 /// Reads three numbers cut by the whole separator text in the style's order; a day beyond the
 /// end of the month runs on into the next ("2024/02/30" is 1 March 2024). 0 when the text
-/// cannot be read: a missing, non-numeric or non-positive part, an invalid year or month, a
-/// style outside 1 to 5.
+/// cannot be read: a missing, non-numeric or non-positive part, an invalid year or month (a
+/// year beyond 9999, Republic of China years included), a style outside 1 to 5.
 TDateTime ParseDateByType(std::string_view text, int style, std::string_view separator);
 /// The date of eight digits "YYYYMMDD"; 0 unless year, month and day are non-zero and form a
 /// real date.
@@ -70,6 +70,16 @@ std::string DateAdd(const Variant& value, std::string_view unit, int amount);
 /// ("aabb" without "ab" is empty). When newText contains oldText, each occurrence present
 /// before is replaced once instead ("aa" with "a" -> "ba" is "baba"). Nothing is replaced when
 /// the two are equal ignoring case or oldText is empty. The result is trimmed when asked.
+///
+/// Unlike the original, the repeat has a bound. Joins can go on for ever ("aab" with "ab" ->
+/// "bbaa": every replacement makes a new "ab") or double the text with every character ("ab"
+/// -> "bba" turns n "a"s and a "b" into 2^n "b"s and the "a"s), and no simple rule tells the
+/// repeats that end from those that do not. So the repeat is given up once its replacements
+/// would write more than sixteen times the length of the text with each occurrence replaced
+/// once (at least 1 MiB), and the result is then that once-replaced text, as when newText
+/// contains oldText ("aab" with "ab" -> "bbaa" gives "abbaa"). A repeat without joins, and
+/// every repeat that ends within the bound, gives the full result; the time taken is bounded
+/// by the text, the bound and the length of oldText.
 std::string ReplaceAllText(std::string_view text, std::string_view oldText, std::string_view newText,
                            bool trim);
 

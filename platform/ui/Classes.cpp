@@ -5,6 +5,9 @@
 #include <QtCore/QMetaProperty>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <iterator>
 #include <map>
 
 namespace kv {
@@ -31,6 +34,13 @@ std::map<std::string, TComponentClass, ClassKey>& Registry()
     return registry;
 }
 
+// Counts the insertions into owners: an owner's components are in the order of their counts.
+std::uint64_t nextInsertion()
+{
+    static std::atomic<std::uint64_t> clock{0};
+    return ++clock;
+}
+
 // A form field: a pointer property of the owner, marked DESIGNABLE false, named as the component.
 int FieldIndex(const QObject* owner, std::string_view name)
 {
@@ -44,13 +54,16 @@ int FieldIndex(const QObject* owner, std::string_view name)
     return -1;
 }
 
-// Writes object into a pointer property when it is of the property's class (nullptr always fits).
-bool WritePointer(QObject* holder, const QMetaProperty& property, QObject* object)
+// Whether a pointer property can hold object: it is of the property's class (nullptr always fits).
+bool FieldFits(const QMetaProperty& property, const QObject* object)
 {
     const QMetaObject* wanted = property.metaType().metaObject();
-    if (object && wanted && !object->metaObject()->inherits(wanted))
-        return false;
-    return property.write(holder, QVariant(property.metaType(), &object));
+    return !object || !wanted || object->metaObject()->inherits(wanted);
+}
+
+void WriteField(QObject* holder, const QMetaProperty& property, QObject* object)
+{
+    property.write(holder, QVariant(property.metaType(), &object));
 }
 
 } // namespace
@@ -113,8 +126,17 @@ bool TPersistent::ReadBinaryProperty(const std::string&, const std::vector<uint8
 
 TComponent::TComponent(TComponent* AOwner) : TPersistent(nullptr)
 {
-    if (AOwner)
+    if (!AOwner)
+        return;
+    try {
         AOwner->InsertComponent(this);
+    } catch (...) {
+        // The object goes with the exception that leaves its constructor: its owner gives it
+        // up as it gives up a component being freed.
+        if (owner_)
+            owner_->RemoveComponent(this);
+        throw;
+    }
 }
 
 TComponent::~TComponent()
@@ -125,6 +147,11 @@ TComponent::~TComponent()
         other->Notification(this, opRemove);
     }
     freeNotifies_.clear();
+    // Qt looks a child up from the front of its list, so taking the last one out, again and
+    // again, would cost the whole list each time: they leave it first to last, at no cost,
+    // before they go. Their Owner stays until each is freed.
+    for (TComponent* owned : components_)
+        owned->setParent(nullptr);
     // The last created goes first, as the owner frees its components.
     while (!components_.empty()) {
         TComponent* last = components_.back();
@@ -151,18 +178,26 @@ void TComponent::SetName(const std::string& value)
     if (!value.empty() && !IsIdentifier(value))
         throw EComponentError("'" + value + "' is not a valid component name");
     ValidateRename(value);
-    if (owner_)
-        ClearOwnerField();
-    setObjectName(QString::fromStdString(value));
-    if (owner_ && !value.empty()) {
-        const int field = FieldIndex(owner_, value);
-        if (field >= 0 && !WritePointer(owner_, owner_->metaObject()->property(field), this)) {
-            const std::string fieldName = value;
-            setObjectName(QString());
-            throw EComponentError("Field " + ClassName(owner_) + "." + fieldName + " cannot hold a "
-                                  + ClassName(this));
-        }
+    if (!owner_) {
+        setObjectName(QString::fromStdString(value));
+        return;
     }
+    const int field = value.empty() ? -1 : owner_->FieldFor(value, this);
+    ClearOwnerField();
+    owner_->UnindexName(this);
+    setObjectName(QString::fromStdString(value));
+    owner_->IndexName(this);
+    if (field >= 0)
+        WriteField(owner_, owner_->metaObject()->property(field), this);
+}
+
+int TComponent::FieldFor(const std::string& name, const TComponent* component) const
+{
+    const int field = FieldIndex(this, name);
+    if (field >= 0 && !FieldFits(metaObject()->property(field), component))
+        throw EComponentError("Field " + kv::ClassName(this) + "." + name + " cannot hold a "
+                              + kv::ClassName(component));
+    return field;
 }
 
 void TComponent::ValidateRename(const std::string& newName) const
@@ -184,7 +219,7 @@ void TComponent::ClearOwnerField()
         return;
     const QMetaProperty property = owner_->metaObject()->property(field);
     if (property.read(owner_).value<QObject*>() == this)
-        WritePointer(owner_, property, nullptr);
+        WriteField(owner_, property, nullptr);
 }
 
 TComponent* TComponent::Components(int index) const
@@ -206,28 +241,25 @@ TComponent* TComponent::FindComponent(std::string_view name) const
 {
     if (name.empty())
         return nullptr;
-    for (TComponent* component : components_)
-        if (SameText(component->Name(), name))
-            return component;
-    return nullptr;
+    const auto found = componentsByName_.find(UpperCase(name));
+    return found == componentsByName_.end() ? nullptr : found->second;
 }
 
 void TComponent::InsertComponent(TComponent* component)
 {
+    const std::string name = component->Name();
+    int field = -1;
+    if (!name.empty()) {
+        const TComponent* existing = FindComponent(name);
+        if (existing && existing != component)
+            throw EComponentError("A component named " + name + " already exists");
+        field = FieldFor(name, component);
+    }
     if (component->owner_)
         component->owner_->RemoveComponent(component);
-    const std::string name = component->Name();
-    if (!name.empty() && FindComponent(name))
-        throw EComponentError("A component named " + name + " already exists");
     Insert(component);
-    if (!name.empty()) {
-        const int field = FieldIndex(this, name);
-        if (field >= 0 && !WritePointer(this, metaObject()->property(field), component)) {
-            Remove(component);
-            throw EComponentError("Field " + kv::ClassName(this) + "." + name + " cannot hold a "
-                                  + kv::ClassName(component));
-        }
-    }
+    if (field >= 0)
+        WriteField(this, metaObject()->property(field), component);
     Notification(component, opInsert);
 }
 
@@ -243,15 +275,42 @@ void TComponent::RemoveComponent(TComponent* component)
 void TComponent::Insert(TComponent* component)
 {
     components_.push_back(component);
+    IndexName(component);
     component->owner_ = this;
+    component->insertedAt_ = nextInsertion();
     component->setParent(this);
+    component->UpdateOwnersAudience();
+    UpdateOwnersAudience();
 }
 
 void TComponent::Remove(TComponent* component)
 {
-    components_.erase(std::remove(components_.begin(), components_.end(), component), components_.end());
+    // Searched from the end: an owner frees its components last first.
+    const auto found = std::find(components_.rbegin(), components_.rend(), component);
+    if (found != components_.rend())
+        components_.erase(std::next(found).base());
+    UnindexName(component);
+    audience_.erase(component->insertedAt_);
     component->owner_ = nullptr;
     component->setParent(nullptr);
+    UpdateOwnersAudience();
+}
+
+void TComponent::IndexName(TComponent* component)
+{
+    const std::string name = component->Name();
+    if (!name.empty())
+        componentsByName_[UpperCase(name)] = component;
+}
+
+void TComponent::UnindexName(TComponent* component)
+{
+    const std::string name = component->Name();
+    if (name.empty())
+        return;
+    const auto found = componentsByName_.find(UpperCase(name));
+    if (found != componentsByName_.end() && found->second == component)
+        componentsByName_.erase(found);
 }
 
 void TComponent::FreeNotification(TComponent* component)
@@ -263,15 +322,23 @@ void TComponent::FreeNotification(TComponent* component)
     if (std::find(component->freeNotifies_.begin(), component->freeNotifies_.end(), this)
         == component->freeNotifies_.end())
         component->freeNotifies_.push_back(this);
+    UpdateOwnersAudience();
+    component->UpdateOwnersAudience();
 }
 
 void TComponent::RemoveFreeNotification(TComponent* component)
 {
+    // Links are kept on both sides: a component without any has none to undo.
+    if (freeNotifies_.empty())
+        return;
     freeNotifies_.erase(std::remove(freeNotifies_.begin(), freeNotifies_.end(), component), freeNotifies_.end());
-    if (component)
+    UpdateOwnersAudience();
+    if (component) {
         component->freeNotifies_.erase(
             std::remove(component->freeNotifies_.begin(), component->freeNotifies_.end(), this),
             component->freeNotifies_.end());
+        component->UpdateOwnersAudience();
+    }
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation)
@@ -283,11 +350,38 @@ void TComponent::Notification(TComponent* component, TOperation operation)
 
 void TComponent::NotifyAll(TComponent* component, TOperation operation)
 {
-    // A handler may free components; walk a copy and skip those gone meanwhile.
-    const std::vector<TComponent*> snapshot = components_;
-    for (TComponent* owned : snapshot)
-        if (std::find(components_.begin(), components_.end(), owned) != components_.end())
-            owned->Notification(component, operation);
+    if (audience_.empty())
+        return;
+    // The audience is looked up afresh after each handler, which may free, move or add
+    // components: those taken out are no longer found, and those taken in meanwhile come after
+    // the last component owned now.
+    const std::uint64_t last = components_.back()->insertedAt_;
+    for (auto next = audience_.begin(); next != audience_.end() && next->first <= last;) {
+        const std::uint64_t at = next->first;
+        next->second->Notification(component, operation);
+        next = audience_.upper_bound(at);
+    }
+}
+
+bool TComponent::CanActOnNotification() const
+{
+    return !inheritsNotification_ || !components_.empty() || !freeNotifies_.empty();
+}
+
+void TComponent::UpdateOwnersAudience()
+{
+    if (!owner_)
+        return;
+    if (CanActOnNotification())
+        owner_->audience_.emplace(insertedAt_, this);
+    else
+        owner_->audience_.erase(insertedAt_);
+}
+
+void TComponent::SetInheritsNotification()
+{
+    inheritsNotification_ = true;
+    UpdateOwnersAudience();
 }
 
 void TComponent::BeforeDestruction()

@@ -15,8 +15,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -128,14 +131,23 @@ protected:
     [[noreturn]] void RaiseAssignError(const TPersistent* source) const;
 };
 
+class TComponent;
+namespace detail {
+template <typename T>
+T* MakeComponent(TComponent* owner);
+} // namespace detail
+
 /// An owned, named object of a form: owners keep their components in creation order and free
-/// them when they go. Owner is the QObject parent; Name is the object name.
+/// them when they go. Owner is the QObject parent; Name is the object name, changed only through
+/// SetName (owners look their components up by it).
 class TComponent : public TPersistent {
     Q_OBJECT
     Q_PROPERTY(std::string Name READ Name WRITE SetName)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
     explicit TComponent(TComponent* AOwner);
+    /// Frees the owned components, the last created first, each after its BeforeDestruction;
+    /// they leave the Qt child list (but keep their Owner) before the first one goes.
     ~TComponent() override;
 
     /// Runs once the most derived constructor has finished (a form reads its description
@@ -161,7 +173,9 @@ public:
     /// The owned component of that name (compared ignoring case), or nullptr.
     TComponent* FindComponent(std::string_view name) const;
 
-    /// Takes component over from its current owner (which loses it first).
+    /// Takes component over from its current owner (which loses it first). Raises
+    /// EComponentError, with the component left where it was, when another owned component has
+    /// its name or this owner's field of that name cannot hold it.
     void InsertComponent(TComponent* component);
     /// Gives component up: it then has no owner.
     void RemoveComponent(TComponent* component);
@@ -184,20 +198,41 @@ public:
 
 protected:
     /// Told about components inserted into or removed from the owner, and about components this
-    /// one asked FreeNotification for. Overrides call the inherited operation.
+    /// one asked FreeNotification for. Overrides call the inherited operation, which tells the
+    /// owned components in creation order; one freed or given away by an earlier one's handler
+    /// is not told, nor one added (or put back) meanwhile.
+    ///
+    /// Telling a component whose class keeps this inherited operation, and which owns nothing
+    /// and has no FreeNotification links, would do nothing: the owner passes over such
+    /// components when it knows their class, which it does for those made by class (Create<T>,
+    /// the class registry, form descriptions). So telling a form of one more component costs
+    /// in proportion to the components that can act on it, not to all it owns.
     virtual void Notification(TComponent* component, TOperation operation);
     /// Sets csDestroying on this component and all it owns.
     void Destroying();
 
 private:
+    template <typename T>
+    friend T* detail::MakeComponent(TComponent* owner);
+
     void Insert(TComponent* component);
     void Remove(TComponent* component);
+    void IndexName(TComponent* component);
+    void UnindexName(TComponent* component);
     void NotifyAll(TComponent* component, TOperation operation);
+    bool CanActOnNotification() const;
+    void UpdateOwnersAudience();
+    void SetInheritsNotification();
+    int FieldFor(const std::string& name, const TComponent* component) const;
     void ClearOwnerField();
     void ValidateRename(const std::string& newName) const;
 
     TComponent* owner_ = nullptr;
+    std::uint64_t insertedAt_ = 0; // when the owner took it: the order of its components
+    bool inheritsNotification_ = false; // its class is known to keep the inherited Notification
     std::vector<TComponent*> components_;
+    std::map<std::uint64_t, TComponent*> audience_; // the owned components that can act on a notification
+    std::unordered_map<std::string, TComponent*> componentsByName_; // upper-case name -> component
     std::vector<TComponent*> freeNotifies_;
     TComponentState state_;
     int tag_ = 0;
@@ -209,11 +244,32 @@ struct TComponentClass {
     std::function<TComponent*(TComponent* owner)> Create;
 };
 
+namespace detail {
+/// Whether class T keeps the Notification it inherits from TComponent: a class that declares
+/// its own, at any level, makes &Notification a pointer to a member of that class.
+template <typename T>
+struct InheritsNotification : T {
+    static constexpr bool Value =
+        std::is_same_v<decltype(&InheritsNotification::Notification), void (TComponent::*)(TComponent*, TOperation)>;
+};
+
+/// Makes a component of class T owned by owner, telling the owner what its class is known to
+/// keep; AfterConstruction is left to the caller.
+template <typename T>
+T* MakeComponent(TComponent* owner)
+{
+    T* component = new T(owner);
+    if constexpr (InheritsNotification<T>::Value)
+        component->SetInheritsNotification();
+    return component;
+}
+} // namespace detail
+
 /// Makes a component of class T owned by owner and runs its AfterConstruction.
 template <typename T>
 T* Create(TComponent* owner)
 {
-    T* component = new T(owner);
+    T* component = detail::MakeComponent<T>(owner);
     component->AfterConstruction();
     return component;
 }
@@ -225,7 +281,7 @@ template <typename T>
 void RegisterClass()
 {
     RegisterComponentClass(&T::staticMetaObject, [](TComponent* owner) -> TComponent* {
-        return new T(owner);
+        return detail::MakeComponent<T>(owner);
     });
 }
 /// The registered class of that name (ignoring case), or nullptr.

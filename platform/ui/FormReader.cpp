@@ -7,7 +7,7 @@
 
 #include <QtCore/QFile>
 
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace kv {
@@ -31,8 +31,9 @@ enum class Tok { End, Ident, String, Integer, Float, Symbol };
 
 struct Token {
     Tok Kind = Tok::End;
-    std::string Text;       // identifier, string part, symbol
-    int64_t Integer = 0;
+    std::string Text;       // identifier, string part, symbol, number as written
+    uint64_t Magnitude = 0; // integer without its sign
+    bool Hexadecimal = false;
     double Float = 0;
     int Line = 1;
 };
@@ -198,10 +199,12 @@ private:
             while (pos_ < text_.size() && IsHexDigit(text_[pos_]))
                 ++pos_;
             const std::string digits(text_.substr(start + 1, pos_ - start - 1));
+            current_.Text = text_.substr(start, pos_ - start);
             if (digits.empty() || digits.size() > 16)
-                Fail(std::string(text_.substr(start, pos_ - start)), "Invalid number");
+                Fail(current_.Text, "Invalid number");
             current_.Kind = Tok::Integer;
-            current_.Integer = static_cast<int64_t>(std::stoull(digits, nullptr, 16));
+            current_.Magnitude = std::stoull(digits, nullptr, 16);
+            current_.Hexadecimal = true;
             return;
         }
         bool real = false;
@@ -225,6 +228,7 @@ private:
             }
         }
         const std::string number(text_.substr(start, pos_ - start));
+        current_.Text = number;
         if (pos_ < text_.size() && IsIdentStart(text_[pos_]))
             Fail(number, "Invalid number");
         try {
@@ -233,7 +237,7 @@ private:
                 current_.Float = std::stod(number);
             } else {
                 current_.Kind = Tok::Integer;
-                current_.Integer = std::stoll(number);
+                current_.Magnitude = std::stoull(number);
             }
         } catch (const std::exception&) {
             Fail(number, "Invalid number");
@@ -246,6 +250,11 @@ private:
     int line_ = 1;
     Token current_;
 };
+
+// The deepest nesting of objects, lists and collections a description may have, the root
+// object counting as the first level. Real forms stay far below it; the reader recurses once a
+// level, so a limit keeps a malformed description from exhausting the stack.
+constexpr int kMaxNesting = 64;
 
 // Values
 
@@ -287,9 +296,11 @@ QObject* FindReferenced(TComponent* root, std::string_view name)
 
 struct TFormReader::State {
     TComponent* Root;
-    std::vector<TComponent*> Loaded;
+    std::vector<TComponent*> Loaded;       // in the order read
+    std::unordered_set<TComponent*> Marked; // the same, to look up
     std::vector<Reference> References;
     int Levels = 0;
+    int Depth = 0; // objects, lists and collections entered
 
     // Per description
     Scanner* In = nullptr;
@@ -351,6 +362,41 @@ struct TFormReader::State {
         return text;
     }
 
+    // The integer token with its sign, refused when it does not fit in 64 bits. Sixteen
+    // hexadecimal digits without a sign are the bits as they stand ($FFFFFFFFFFFFFFFF is -1);
+    // with a minus sign every number is taken at its value, down to -$8000000000000000.
+    int64_t IntegerValue(bool negative) const
+    {
+        const Token& token = In->Current();
+        constexpr uint64_t lowestMagnitude = uint64_t(1) << 63;
+        if (negative) {
+            if (token.Magnitude > lowestMagnitude)
+                In->Fail("-" + token.Text, "Invalid number");
+            return static_cast<int64_t>(0 - token.Magnitude);
+        }
+        if (!token.Hexadecimal && token.Magnitude >= lowestMagnitude)
+            In->Fail(token.Text, "Invalid number");
+        return static_cast<int64_t>(token.Magnitude);
+    }
+
+    // Enters one more level of objects, lists and collections; refuses a level beyond the
+    // deepest any form needs before the reader recurses into it.
+    class Nesting {
+    public:
+        Nesting(State& state, int line, const std::string& name) : state_(state)
+        {
+            if (state_.Depth >= kMaxNesting)
+                state_.Fail(line, name, "Nesting deeper than " + std::to_string(kMaxNesting) + " levels");
+            ++state_.Depth;
+        }
+        ~Nesting() { --state_.Depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        State& state_;
+    };
+
     Value ParseValue()
     {
         Value value;
@@ -364,7 +410,7 @@ struct TFormReader::State {
                 In->Next();
             if (In->Current().Kind == Tok::Integer) {
                 value.Kind = Value::Integer;
-                value.Number = negative ? -In->Current().Integer : In->Current().Integer;
+                value.Number = IntegerValue(negative);
             } else if (In->Current().Kind == Tok::Float) {
                 value.Kind = Value::Float;
                 value.Real = negative ? -In->Current().Float : In->Current().Float;
@@ -385,6 +431,7 @@ struct TFormReader::State {
             }
             In->Next();
         } else if (IsSymbol("(")) {
+            const Nesting level(*this, token.Line, "(");
             value.Kind = Value::List;
             In->Next();
             while (!IsSymbol(")")) {
@@ -394,6 +441,7 @@ struct TFormReader::State {
             }
             In->Next();
         } else if (IsSymbol("<")) {
+            const Nesting level(*this, token.Line, "<");
             value.Kind = Value::Collection;
             In->Next();
             while (!IsSymbol(">")) {
@@ -573,7 +621,7 @@ struct TFormReader::State {
 
     void MarkLoading(TComponent* component)
     {
-        if (std::find(Loaded.begin(), Loaded.end(), component) == Loaded.end())
+        if (Marked.insert(component).second)
             Loaded.push_back(component);
         component->SetLoadingState();
     }
@@ -611,6 +659,7 @@ struct TFormReader::State {
         if (!name.empty())
             SetRootName(name, line);
         MarkLoading(Root);
+        const Nesting level(*this, line, name);
         ReadBody(Root);
     }
 
@@ -642,6 +691,7 @@ struct TFormReader::State {
         const bool inherited = AtKeyword("inherited");
         In->Next();
         const auto [name, className] = ReadHeader();
+        const Nesting level(*this, line, name);
         TComponent* child = nullptr;
         if (inherited) {
             child = Root->FindComponent(name);
@@ -711,6 +761,7 @@ void TFormReader::Finish()
     for (TComponent* component : state_->Loaded)
         component->Loaded();
     state_->Loaded.clear();
+    state_->Marked.clear();
 }
 
 bool ReadComponentResources(TComponent* root)

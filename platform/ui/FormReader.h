@@ -16,6 +16,10 @@
 //
 // Strings are UTF-8 between single quotes (a doubled quote stands for one), #nnn is the Unicode
 // character nnn, parts join with "+". Numbers are decimal, "$" hexadecimal or with a fraction.
+// Integers have 64 bits: sixteen hexadecimal digits are the bits as they stand ($FFFFFFFFFFFFFFFF
+// is -1), a number after a minus sign is taken at its value (down to -$8000000000000000), and
+// one that does not fit is an error. Objects, lists and collections nest at most 64 levels
+// deep, the root object being the first; a deeper description is an error.
 //
 // Each form class has at most one description, embedded as the Qt resource
 // ":/forms/<class name>.dfm" (the class name without namespace, "TfrmBaseGene"): a .qrc with

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <sstream>
+#include <string>
 #include <unordered_set>
 
 namespace kv {
@@ -58,10 +59,16 @@ TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
 
 TImageList::~TImageList() = default;
 
+void TImageList::checkSize(int value)
+{
+    if (value < 1 || value > MaxSize)
+        throw EInvalidGraphicOperation("Invalid image size " + std::to_string(value) + ": pictures are 1 to "
+                                       + std::to_string(MaxSize) + " pixels wide and high");
+}
+
 void TImageList::SetWidth(int value)
 {
-    if (value < 1)
-        throw EInvalidGraphicOperation("Invalid image size");
+    checkSize(value);
     if (value == width_)
         return;
     width_ = value;
@@ -70,8 +77,7 @@ void TImageList::SetWidth(int value)
 
 void TImageList::SetHeight(int value)
 {
-    if (value < 1)
-        throw EInvalidGraphicOperation("Invalid image size");
+    checkSize(value);
     if (value == height_)
         return;
     height_ = value;

@@ -14,13 +14,19 @@ class TImageList : public TComponent {
     Q_PROPERTY(int Width READ Width WRITE SetWidth)
     Q_PROPERTY(int Height READ Height WRITE SetHeight)
 public:
+    /// The largest width and height of the pictures. Unlike the original, which takes any size,
+    /// the size is bounded: far above any icon, it keeps a wrong size in a form description
+    /// from asking for gigabytes once a picture is added.
+    static constexpr int MaxSize = 1024;
+
     /// An empty list of 16 x 16 pictures.
     explicit TImageList(TComponent* AOwner);
     ~TImageList() override;
 
     int Width() const { return width_; }
     int Height() const { return height_; }
-    /// Changing the size empties the list. Sizes below 1 raise EInvalidGraphicOperation.
+    /// Changing the size empties the list. Sizes below 1 or above MaxSize raise
+    /// EInvalidGraphicOperation and leave the list as it was.
     void SetWidth(int value);
     void SetHeight(int value);
     int Count() const { return static_cast<int>(images_.size()); }
@@ -48,6 +54,7 @@ public:
 
 private:
     struct Picture;
+    static void checkSize(int value);
     int addStrip(const TBitmap& image, const std::vector<bool>& hidden);
 
     int width_ = 16;

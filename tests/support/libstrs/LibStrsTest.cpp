@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <unistd.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,10 +130,20 @@ TEST(LibStrsDates, ParseDateByType)
         {"style 6", "2024/03/05", 6, "/", 0},
         {"year beyond 9999", "10000/01/01", 1, "/", 0},
         {"day running beyond 9999", "9999/12/99", 1, "/", 0},
+        {"last ROC year", "8088/12/31", 5, "/", EncodeDate(9999, 12, 31)},
+        {"ROC year beyond 9999", "8089/1/1", 5, "/", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ParseDateByType(c.text, c.style, c.separator), c.date);
+    }
+}
+
+TEST(LibStrsDates, ParseDateByTypeRocYear2147483647IsNoDate)
+{
+    for (const int style : {4, 5}) {
+        SCOPED_TRACE(style);
+        EXPECT_EQ(ParseDateByType("2147483647/1/1", style, "/"), 0);
     }
 }
 
@@ -230,10 +241,73 @@ TEST(LibStrsText, ReplaceAllText)
         {"not trimmed otherwise", " a-b ", "-", "", false, " ab "},
         {"Chinese text", "甲-乙-丙", "-", "", false, "甲乙丙"},
         {"replacement joined with what precedes it", "xaab", "ab", "b", false, "xb"},
+        {"replacements of equal length joining", "abab", "ab", "ba", false, "bbaa"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReplaceAllText(c.text, c.oldText, c.newText, c.trim), c.result);
+    }
+}
+
+// The leftmost occurrence replaced and the search begun again from the start, as the rule
+// reads; nullopt when that takes more than `steps` replacements.
+std::optional<std::string> replacedFromTheStart(std::string text, const std::string& oldText,
+                                                const std::string& newText, int steps)
+{
+    for (std::size_t found = text.find(oldText); found != std::string::npos; found = text.find(oldText)) {
+        if (steps-- == 0)
+            return std::nullopt;
+        text.replace(found, oldText.size(), newText);
+    }
+    return text;
+}
+
+TEST(LibStrsText, ReplaceAllTextAgreesWithReplacingFromTheStart)
+{
+    const std::vector<std::string> olds = {"a", "ab", "ba", "aa", "aab", "aba"};
+    const std::vector<std::string> news = {"", "b", "a", "ba", "bb", "bba", "abb"};
+    int compared = 0;
+    for (int length = 1; length <= 8; ++length)
+        for (int bits = 0; bits < (1 << length); ++bits) {
+            std::string text;
+            for (int i = 0; i < length; ++i)
+                text += (bits >> i & 1) ? 'b' : 'a';
+            for (const std::string& oldText : olds)
+                for (const std::string& newText : news) {
+                    if (newText.find(oldText) != std::string::npos)
+                        continue;
+                    const auto expected = replacedFromTheStart(text, oldText, newText, 1000);
+                    if (!expected)
+                        continue;
+                    ++compared;
+                    ASSERT_EQ(ReplaceAllText(text, oldText, newText, false), *expected)
+                        << text << ": " << oldText << " -> " << newText;
+                }
+        }
+    EXPECT_GT(compared, 10000);
+}
+
+// "ab" -> "bba" moves each "a" past the "b"s after it and doubles them: "a"x n + "b" ends as
+// 2^n "b"s followed by the n "a"s. "ab" -> "bbaa" never ends: each replacement makes a new "ab".
+TEST(LibStrsText, ReplaceAllTextAabWithAbToBbaaEnds)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* oldText;
+        const char* newText;
+        std::string result;
+    };
+    const std::vector<Case> cases = {
+        {"repeat that never ends gives the once-replaced text", "aab", "ab", "bbaa", "abbaa"},
+        {"repeat growing beyond its bound gives the once-replaced text", std::string(27, 'a') + "b", "ab", "bba",
+         std::string(26, 'a') + "bba"},
+        {"repeat ending within its bound is whole", std::string(10, 'a') + "b", "ab", "bba",
+         std::string(1024, 'b') + std::string(10, 'a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReplaceAllText(c.text, c.oldText, c.newText, false), c.result);
     }
 }
 

@@ -311,6 +311,7 @@ TEST(TracePause, ShowsTheMessageWhenAskedOnTheCommandLine)
                 {"--gtest_filter=TracePause.ChildProcessPausesBeforeTheCall", "t"});
     ASSERT_TRUE(child.waitForFinished(30000));
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const std::string errors = child.readAllStandardError().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString() << errors;
     EXPECT_TRUE(output.contains("[       OK ] TracePause.ChildProcessPausesBeforeTheCall")) << output.toStdString();
 }

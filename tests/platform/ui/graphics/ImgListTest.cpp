@@ -1,5 +1,7 @@
 #include "platform/ui/ImgList.h"
 
+#include "platform/ui/FormReader.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -174,6 +176,34 @@ TEST_F(ImageList, ChangingTheSizeEmptiesTheList)
     EXPECT_EQ(list_.Count(), 0);
     EXPECT_THROW(list_.SetWidth(0), EInvalidGraphicOperation);
     EXPECT_THROW(list_.AddMasked(TBitmap(), clFuchsia), EInvalidGraphicOperation);
+}
+
+TEST_F(ImageList, Width30000OrHeight50000FromADescriptionIsRefused)
+{
+    list_.AddMasked(*strip({"##", "##"}), clFuchsia);
+    const struct {
+        const char* property;
+        int size;
+    } rows[] = {{"Width", 30000}, {"Height", 50000}, {"Width", 1025}};
+    for (const auto& row : rows) {
+        const std::string assignment = std::string(row.property) + " = " + std::to_string(row.size);
+        SCOPED_TRACE(assignment);
+        TFormReader reader(&list_);
+        try {
+            reader.Read("object il: TImageList\n  " + assignment + "\nend", "t.dfm");
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.what(), "t.dfm(2): Error reading " + std::string(row.property) + ": Invalid image size "
+                                        + std::to_string(row.size) + ": pictures are 1 to 1024 pixels wide and high");
+        }
+        EXPECT_EQ(list_.Width(), 2);
+        EXPECT_EQ(list_.Height(), 2);
+        EXPECT_EQ(list_.Count(), 1);
+    }
+
+    list_.SetWidth(1024);
+    list_.SetHeight(1024);
+    EXPECT_EQ(list_.AddMasked(*strip({"#"}), clFuchsia), 0);
 }
 
 TEST_F(ImageList, FormDescriptionBitmapAddsAStrip)

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
+#include <string>
 
 using namespace kv;
 using namespace kvreader;
@@ -156,6 +158,102 @@ end)",
     EXPECT_DOUBLE_EQ(form.Ratio, -250);
     EXPECT_EQ(form.Caption, "成本/A");
     EXPECT_EQ(form.Accel, '\t');
+}
+
+TEST_F(FormReaderTest, BigMinusHex8000000000000000IsExactOrRefused)
+{
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+    const struct {
+        const char* number;
+        bool read;
+        int64_t value;
+    } rows[] = {
+        {"-$8000000000000000", true, lowest},
+        {"-9223372036854775808", true, lowest},
+        {"$FFFFFFFFFFFFFFFF", true, -1}, // sixteen hexadecimal digits are the bits as they stand
+        {"9223372036854775807", true, std::numeric_limits<int64_t>::max()},
+        {"-$8000000000000001", false, 0},
+        {"-$FFFFFFFFFFFFFFFF", false, 0},
+        {"-9223372036854775809", false, 0},
+        {"9223372036854775808", false, 0},
+        {"18446744073709551616", false, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.number);
+        TSampleBaseForm form(nullptr);
+        TFormReader reader(&form);
+        const std::string text = std::string("object f: TSampleBaseForm\n  Big = ") + row.number + "\nend";
+        if (row.read) {
+            reader.Read(text, "t.dfm");
+            EXPECT_EQ(form.Big, row.value);
+            continue;
+        }
+        try {
+            reader.Read(text, "t.dfm");
+            ADD_FAILURE() << "read as " << form.Big;
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Line, 2);
+            EXPECT_EQ(error.Name, row.number);
+            EXPECT_STREQ(error.what(), "t.dfm(2): Invalid number");
+        }
+    }
+}
+
+namespace {
+
+std::string Repeated(const std::string& part, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+// The root and `depth` objects each inside the one before, named o1, o2, ... from line 2 on.
+std::string NestedObjects(int depth)
+{
+    std::string text = "object f: TSampleBaseForm\n";
+    for (int i = 1; i <= depth; ++i)
+        text += "object o" + std::to_string(i) + ": TWidget\n";
+    return text + Repeated("end\n", depth + 1);
+}
+
+} // namespace
+
+TEST_F(FormReaderTest, NestingOf100000ListsOrCollectionItemsIsRefused)
+{
+    const struct {
+        const char* name;
+        std::string text;
+        int line;
+        const char* faulty;
+    } rows[] = {
+        {"lists", "object f: TSampleBaseForm\n  Items.Strings = " + Repeated("(", 100000), 2, "("},
+        {"collection items", "object f: TSampleBaseForm\n  Panels = " + Repeated("<item Panels = ", 100000), 2, "<"},
+        {"objects", NestedObjects(64), 65, "o64"},
+        {"lists inside collection items",
+         "object f: TSampleBaseForm\n  Panels = " + Repeated("<item Panels = \n(", 40), 34, "("},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TSampleBaseForm form(nullptr);
+        TFormReader reader(&form);
+        try {
+            reader.Read(row.text, "t.dfm");
+            ADD_FAILURE() << "no error";
+        } catch (const EReadError& error) {
+            EXPECT_EQ(error.Line, row.line);
+            EXPECT_EQ(error.Name, row.faulty);
+            EXPECT_EQ(error.what(), "t.dfm(" + std::to_string(row.line) + "): Nesting deeper than 64 levels");
+        }
+    }
+
+    TSampleBaseForm form(nullptr);
+    TFormReader reader(&form);
+    reader.Read(NestedObjects(63), "t.dfm");
+    reader.Finish();
+    ASSERT_EQ(form.ComponentCount(), 63);
+    EXPECT_EQ(static_cast<TWidget*>(form.Components(62))->Parent, form.Components(61));
 }
 
 TEST_F(FormReaderTest, ErrorsNameFileLineAndName)

@@ -44,6 +44,7 @@ class TWidget : public kv::TComponent {
     Q_OBJECT
     Q_PROPERTY(std::string Caption MEMBER Caption)
     Q_PROPERTY(int Left MEMBER Left)
+    Q_PROPERTY(qint64 Big MEMBER Big)
     Q_PROPERTY(int Color MEMBER Color)
     Q_PROPERTY(bool Visible MEMBER Visible)
     Q_PROPERTY(double Ratio MEMBER Ratio)
@@ -72,6 +73,7 @@ public:
 
     std::string Caption;
     int Left = 0;
+    qint64 Big = 0;
     kv::TColor Color = kv::clWindow;
     bool Visible = true;
     double Ratio = 0;

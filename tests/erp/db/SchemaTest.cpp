@@ -1,0 +1,178 @@
+// The schema description and the scripts it gives each engine.
+#include "erp/db/Schema.h"
+
+#include "platform/os/Exception.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace kv::erpdb {
+namespace {
+
+TEST(Schema, EveryTableWithItsDatabaseAndKey)
+{
+    struct Case {
+        const char* table;
+        TDatabaseKind database;
+        std::vector<std::string> key;
+        std::size_t columns;
+    };
+    const std::vector<Case> cases = {
+        {"ADMMB", TDatabaseKind::System, {"MB001"}, 9},
+        {"GENES", TDatabaseKind::System, {"NCONDITION", "CREATOR", "PROGRAMME"}, 6},
+        {"CMSMA", TDatabaseKind::System, {"MA001"}, 4},
+        {"KVCINTMA", TDatabaseKind::System, {"MA001"}, 3},
+        {"KVCMA", TDatabaseKind::System, {"MA001"}, 9},
+        {"KVCPW", TDatabaseKind::System, {"PW001"}, 2},
+        {"ADMMG", TDatabaseKind::System, {"MG001", "MG002", "MG003"}, 4},
+        {"ADMSP", TDatabaseKind::System, {"SP001", "SP002"}, 4},
+        {"ADMMC", TDatabaseKind::System, {"MC001"}, 5},
+        {"ADMMR", TDatabaseKind::System, {"MR001", "MR002"}, 4},
+        {"ADMMD", TDatabaseKind::System, {"MD001", "MD002"}, 3},
+        {"KVCJB", TDatabaseKind::System, {"JB001"}, 17},
+        {"KVCJR", TDatabaseKind::System, {"JR001", "JR002"}, 8},
+        {"ADMPH", TDatabaseKind::System, {"PH001", "PH002"}, 3},
+        {"CMSMS", TDatabaseKind::Company, {"MS001", "MS002"}, 6},
+        {"CMSMT", TDatabaseKind::Company, {"MT001"}, 5},
+        {"INVMB", TDatabaseKind::Company, {"MB001"}, 12},
+        {"MOCTA", TDatabaseKind::Company, {"TA001", "TA002"}, 17},
+        {"CSTMW", TDatabaseKind::Company, {"MW001"}, 5},
+        {"CSTMB", TDatabaseKind::Company, {"MB001", "MB002"}, 6},
+        {"CSTMP", TDatabaseKind::Company, {"MP001", "MP002"}, 8},
+        {"CSTTA", TDatabaseKind::Company, {"TA001", "TA002", "TA003"}, 10},
+        {"CSTTB", TDatabaseKind::Company, {"TB001", "TB002", "TB003"}, 25},
+    };
+    EXPECT_EQ(SchemaTables().size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const TTableDef* table = FindTable(c.table);
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->Database, c.database);
+        EXPECT_EQ(table->PrimaryKey, c.key);
+        EXPECT_EQ(table->Columns.size(), c.columns);
+        std::set<std::string> names;
+        for (const TColumnDef& column : table->Columns)
+            EXPECT_TRUE(names.insert(column.Name).second) << column.Name << " twice";
+        for (const std::string& key : c.key)
+            EXPECT_EQ(names.count(key), 1U) << key;
+    }
+    EXPECT_EQ(FindTable("mocta"), nullptr) << "table names are exact";
+}
+
+TEST(Schema, ColumnTypesOfTheCostTables)
+{
+    const auto typeOf = [](const char* table, const char* column) {
+        for (const TColumnDef& c : FindTable(table)->Columns)
+            if (c.Name == column)
+                return c;
+        throw Exception(std::string("no column ") + column);
+    };
+    EXPECT_EQ(typeOf("CSTTB", "TB001").Type, TColumnType::YearMonth);
+    EXPECT_EQ(typeOf("CSTTB", "TB022").Type, TColumnType::Amount);
+    EXPECT_EQ(typeOf("CSTTB", "TB024").Type, TColumnType::YesNo);
+    EXPECT_EQ(typeOf("CSTTB", "TB025").Length, 14);
+    EXPECT_EQ(typeOf("CSTMB", "MB006").Type, TColumnType::Rate);
+    EXPECT_EQ(typeOf("CSTMP", "MP005").Type, TColumnType::Rate);
+    EXPECT_EQ(typeOf("CSTMP", "MP008").Type, TColumnType::Amount);
+    EXPECT_EQ(typeOf("MOCTA", "TA013").Type, TColumnType::Date8);
+    EXPECT_EQ(typeOf("INVMB", "MB010").Type, TColumnType::Integer);
+    EXPECT_EQ(typeOf("GENES", "VCONDITION").Type, TColumnType::LongText);
+    EXPECT_EQ(typeOf("MOCTA", "TA002").Length, 11);
+}
+
+// The SQLite scripts, run as printed in fresh database files, give working tables.
+TEST(Schema, SqliteScriptsCreateWorkingDatabases)
+{
+    QTemporaryDir folder;
+    for (const TDatabaseKind kind : {TDatabaseKind::System, TDatabaseKind::Company}) {
+        const QString name = kind == TDatabaseKind::System ? "schema-system" : "schema-company";
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
+            database.setDatabaseName(folder.filePath(name + ".sqlite"));
+            ASSERT_TRUE(database.open());
+            QSqlQuery query(database);
+            for (const std::string& statement : CreateStatements(TEngine::SQLite, kind, ""))
+                ASSERT_TRUE(query.exec(QString::fromStdString(statement))) << statement;
+            for (const TTableDef& table : SchemaTables()) {
+                if (table.Database != kind)
+                    continue;
+                ASSERT_TRUE(query.exec(QString::fromStdString("SELECT COUNT(*) FROM pragma_table_info('" + table.Name + "')")));
+                ASSERT_TRUE(query.next());
+                EXPECT_EQ(query.value(0).toInt(), static_cast<int>(table.Columns.size())) << table.Name;
+            }
+            if (kind == TDatabaseKind::Company) {
+                // A row that names only its key gets the defaults; the key refuses a second one.
+                ASSERT_TRUE(query.exec("INSERT INTO CSTTB (TB001, TB002, TB003) VALUES ('202501', 'MO01', '20250100001')"));
+                ASSERT_TRUE(query.exec("SELECT TB015, TB024, TB025 FROM CSTTB"));
+                ASSERT_TRUE(query.next());
+                EXPECT_EQ(query.value(0).toInt(), 0);
+                EXPECT_EQ(query.value(1).toString(), "");
+                EXPECT_FALSE(query.exec("INSERT INTO CSTTB (TB001, TB002, TB003) VALUES ('202501', 'MO01', '20250100001')"));
+                ASSERT_TRUE(query.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'MOCTA_TA003'"));
+                EXPECT_TRUE(query.next());
+            }
+            // Running the script again changes nothing.
+            for (const std::string& statement : CreateStatements(TEngine::SQLite, kind, ""))
+                ASSERT_TRUE(query.exec(QString::fromStdString(statement))) << statement;
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+TEST(Schema, PostgreSqlScriptText)
+{
+    const std::string system = CreateScript(TEngine::PostgreSQL, TDatabaseKind::System, PostgreSqlSystemSchema);
+    const std::string company = CreateScript(TEngine::PostgreSQL, TDatabaseKind::Company, "DEMO");
+    const auto contains = [](const std::string& script, const std::string& part) {
+        return script.find(part) != std::string::npos;
+    };
+    EXPECT_EQ(system.rfind("CREATE SCHEMA IF NOT EXISTS kvsys;\n", 0), 0U);
+    EXPECT_TRUE(contains(system, "CREATE TABLE IF NOT EXISTS kvsys.ADMMB (\n  MB001 VARCHAR(10) COLLATE \"C\" NOT NULL DEFAULT '',"));
+    EXPECT_TRUE(contains(system, "  MG004 TEXT COLLATE \"C\" NOT NULL DEFAULT '',"));
+    EXPECT_TRUE(contains(system, "  JB007 INTEGER NOT NULL DEFAULT 0,"));
+    EXPECT_TRUE(contains(system, "  PRIMARY KEY (NCONDITION, CREATOR, PROGRAMME)\n);"));
+    EXPECT_FALSE(contains(system, "INVMB")) << "company tables stay out of the system schema";
+
+    EXPECT_EQ(company.rfind("CREATE SCHEMA IF NOT EXISTS DEMO;\n", 0), 0U);
+    EXPECT_TRUE(contains(company, "  TA009 NUMERIC(18,2) NOT NULL DEFAULT 0,"));
+    EXPECT_TRUE(contains(company, "  MP005 NUMERIC(18,6) NOT NULL DEFAULT 0,"));
+    EXPECT_TRUE(contains(company, "  TB001 VARCHAR(6) COLLATE \"C\" NOT NULL DEFAULT '',"));
+    EXPECT_TRUE(contains(company, "CREATE INDEX IF NOT EXISTS MOCTA_TA003 ON DEMO.MOCTA (TA003);"));
+    EXPECT_TRUE(contains(company, "CREATE INDEX IF NOT EXISTS CSTTB_TB002_TB003 ON DEMO.CSTTB (TB002, TB003);"));
+    EXPECT_FALSE(contains(company, "ADMMB"));
+    EXPECT_FALSE(contains(company, "NUMERIC(18,2) COLLATE")) << "numbers take no collation";
+
+    const std::string sqlite = CreateScript(TEngine::SQLite, TDatabaseKind::Company, "");
+    EXPECT_FALSE(contains(sqlite, "COLLATE"));
+    EXPECT_TRUE(contains(sqlite, "CREATE INDEX IF NOT EXISTS MOCTA_TA003 ON MOCTA (TA003);"));
+    EXPECT_TRUE(contains(CreateScript(TEngine::SQLite, TDatabaseKind::Company, "DEMO"),
+                         "CREATE INDEX IF NOT EXISTS DEMO.MOCTA_TA003 ON MOCTA (TA003);"))
+        << "an attached database qualifies the index, not the table";
+}
+
+TEST(Schema, SchemaNamesAreCheckedIdentifiers)
+{
+    struct Case {
+        const char* name;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"DEMO", true}, {"demo_2", true}, {"_X", true}, {"A2345678901234567890", true},
+        {"", false}, {"2DEMO", false}, {"DE MO", false}, {"DEMO;DROP", false}, {"DE\"MO", false},
+        {"A23456789012345678901", false}, {"main", false}, {"TEMP", false}, {"KVSYS", false},
+        {"public", false}, {"示范", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidDbName(c.name), c.valid) << c.name;
+    EXPECT_THROW(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::Company, "x; DROP SCHEMA kvsys"), Exception);
+    EXPECT_THROW(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::Company, ""), Exception);
+}
+
+} // namespace
+} // namespace kv::erpdb

@@ -1,0 +1,3 @@
+inherited frmWKOR52: TfrmModuleTest
+  OnHide = FormHide
+end
