@@ -1,0 +1,342 @@
+#include "erp/manager/LookupGrid.h"
+
+#include "platform/ui/QtPeer.h"
+
+#include <QtCore/QAbstractTableModel>
+#include <QtCore/QItemSelection>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableView>
+
+#include <algorithm>
+
+namespace kv::erp {
+
+namespace {
+
+[[noreturn]] void RowIndexError(int row)
+{
+    throw EInvalidOperation("Row index out of range (" + std::to_string(row) + ")");
+}
+
+} // namespace
+
+// The Qt model over the rows shown: it reads the grid's cells, it holds none of its own.
+class LookupGridModel : public QAbstractTableModel {
+public:
+    explicit LookupGridModel(TLookupGrid& grid) : grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.RowCount(); }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : grid_.ColCount(); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid())
+            return {};
+        if (role == Qt::DisplayRole)
+            return grid_.cells_[Offset(index)];
+        if (role == Qt::TextAlignmentRole && grid_.columns_[static_cast<std::size_t>(index.column())].RightAligned)
+            return static_cast<int>(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= grid_.ColCount())
+            return {};
+        return ToQString(grid_.columns_[static_cast<std::size_t>(section)].Caption);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    void BeginReset() { beginResetModel(); }
+    void EndReset() { endResetModel(); }
+
+private:
+    std::size_t Offset(const QModelIndex& index) const
+    {
+        return static_cast<std::size_t>(grid_.shown_[static_cast<std::size_t>(index.row())]) * grid_.columns_.size()
+               + static_cast<std::size_t>(index.column());
+    }
+
+    TLookupGrid& grid_;
+};
+
+TLookupGrid::TLookupGrid(TComponent* AOwner) : TWinControl(AOwner), model_(std::make_unique<LookupGridModel>(*this))
+{
+    SetBounds(0, 0, 400, 240);
+    SetColor(clWindow);
+    SetTabStop(true);
+    // The view reports double clicks on rows itself (the viewport has the mouse).
+    SetControlStyle(TControlStyle(csClickEvents));
+}
+
+TLookupGrid::~TLookupGrid()
+{
+    if (HasPeer())
+        PeerAs<QTableView>()->setModel(nullptr);
+}
+
+void TLookupGrid::SetColumns(std::vector<TGridColumn> columns)
+{
+    model_->BeginReset();
+    columns_ = std::move(columns);
+    cells_.clear();
+    searchTexts_.clear();
+    shown_.clear();
+    selected_.clear();
+    current_ = -1;
+    model_->EndReset();
+    ApplyColumnWidths();
+}
+
+void TLookupGrid::SetRows(std::vector<QString> cells)
+{
+    if (columns_.empty() || cells.size() % columns_.size() != 0)
+        throw EInvalidOperation("The cells do not fill whole rows of " + std::to_string(columns_.size()) + " columns");
+    const std::size_t rows = cells.size() / columns_.size();
+    model_->BeginReset();
+    cells_ = std::move(cells);
+    searchTexts_.clear();
+    filter_.clear();
+    shown_.resize(rows);
+    for (std::size_t i = 0; i < rows; ++i)
+        shown_[i] = static_cast<int>(i);
+    selected_.assign(rows, 0);
+    current_ = rows > 0 ? 0 : -1;
+    if (rows > 0)
+        selected_[0] = 1;
+    model_->EndReset();
+    PushToPeer();
+}
+
+std::string TLookupGrid::Cells(int col, int row) const
+{
+    if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
+        return {};
+    return FromQString(cells_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)]) * columns_.size()
+                              + static_cast<std::size_t>(col)]);
+}
+
+std::string TLookupGrid::ColumnCaption(int col) const
+{
+    return col >= 0 && col < ColCount() ? columns_[static_cast<std::size_t>(col)].Caption : std::string();
+}
+
+int TLookupGrid::DataRow(int row) const
+{
+    return row >= 0 && row < RowCount() ? shown_[static_cast<std::size_t>(row)] : -1;
+}
+
+int TLookupGrid::Row() const
+{
+    const auto at = std::find(shown_.begin(), shown_.end(), current_);
+    return at == shown_.end() ? -1 : static_cast<int>(at - shown_.begin());
+}
+
+void TLookupGrid::SetRow(int row)
+{
+    if (row < 0 || row >= RowCount())
+        RowIndexError(row);
+    SelectOnly(shown_[static_cast<std::size_t>(row)]);
+}
+
+void TLookupGrid::SetMultiSelect(bool value)
+{
+    multiSelect_ = value;
+    if (!value && SelCount() > 1 && current_ >= 0)
+        SelectOnly(current_);
+    if (!HasPeer())
+        return;
+    PeerUpdate update(*this);
+    PeerAs<QTableView>()->setSelectionMode(value ? QAbstractItemView::ExtendedSelection
+                                                 : QAbstractItemView::SingleSelection);
+}
+
+bool TLookupGrid::RowSelected(int row) const
+{
+    return row >= 0 && row < RowCount() && selected_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])];
+}
+
+void TLookupGrid::SetRowSelected(int row, bool selected)
+{
+    if (row < 0 || row >= RowCount())
+        RowIndexError(row);
+    const int dataRow = shown_[static_cast<std::size_t>(row)];
+    if (selected && !multiSelect_) {
+        SelectOnly(dataRow);
+        return;
+    }
+    selected_[static_cast<std::size_t>(dataRow)] = selected;
+    if (selected)
+        current_ = dataRow;
+    PushToPeer();
+}
+
+int TLookupGrid::SelCount() const
+{
+    return static_cast<int>(std::count(selected_.begin(), selected_.end(), 1));
+}
+
+std::vector<int> TLookupGrid::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (std::size_t i = 0; i < selected_.size(); ++i)
+        if (selected_[i])
+            rows.push_back(static_cast<int>(i));
+    return rows;
+}
+
+void TLookupGrid::SetFilter(const std::string& value)
+{
+    const QString text = ToQString(value);
+    if (text == filter_)
+        return;
+    filter_ = text;
+    const QString needle = text.trimmed();
+    const std::size_t rows = selected_.size();
+    std::vector<char> shows(rows, 0);
+    model_->BeginReset();
+    shown_.clear();
+    for (std::size_t i = 0; i < rows; ++i)
+        if (needle.isEmpty() || Matches(static_cast<int>(i), needle)) {
+            shown_.push_back(static_cast<int>(i));
+            shows[i] = 1;
+        }
+    model_->EndReset();
+
+    int firstSelected = -1;
+    for (std::size_t i = 0; i < rows; ++i) {
+        selected_[i] = selected_[i] && shows[i];
+        if (selected_[i] && firstSelected < 0)
+            firstSelected = static_cast<int>(i);
+    }
+    if (firstSelected < 0 && !shown_.empty()) {
+        SelectOnly(shown_.front());
+        return;
+    }
+    if (current_ < 0 || !shows[static_cast<std::size_t>(current_)])
+        current_ = firstSelected;
+    PushToPeer();
+}
+
+bool TLookupGrid::Matches(int dataRow, const QString& needle)
+{
+    if (searchTexts_.empty()) {
+        const std::size_t columns = columns_.size();
+        searchTexts_.resize(selected_.size());
+        for (std::size_t row = 0; row < searchTexts_.size(); ++row) {
+            QString& text = searchTexts_[row];
+            for (std::size_t col = 0; col < columns; ++col)
+                text += (col == 0 ? QString() : QStringLiteral("\n")) + cells_[row * columns + col];
+        }
+    }
+    return searchTexts_[static_cast<std::size_t>(dataRow)].contains(needle, Qt::CaseInsensitive);
+}
+
+void TLookupGrid::SelectOnly(int dataRow)
+{
+    std::fill(selected_.begin(), selected_.end(), 0);
+    selected_[static_cast<std::size_t>(dataRow)] = 1;
+    current_ = dataRow;
+    PushToPeer();
+}
+
+QWidget* TLookupGrid::CreatePeer(QWidget* parentWidget)
+{
+    auto* view = new QTableView(parentWidget);
+    view->setModel(model_.get());
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->setAlternatingRowColors(true);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->horizontalHeader()->setHighlightSections(false);
+    connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!UpdatingPeer())
+            PeerSelectionChanged();
+    });
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!UpdatingPeer())
+            PeerCurrentChanged(current.row());
+    });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            OnDblClick(this);
+    });
+    return view;
+}
+
+void TLookupGrid::PeerCreated()
+{
+    TWinControl::PeerCreated();
+    SetMultiSelect(multiSelect_);
+    ApplyColumnWidths();
+    PushToPeer();
+}
+
+void TLookupGrid::FontChanged()
+{
+    TWinControl::FontChanged();
+    ApplyColumnWidths();
+}
+
+void TLookupGrid::ApplyColumnWidths()
+{
+    if (!HasPeer())
+        return;
+    PeerUpdate update(*this);
+    auto* view = PeerAs<QTableView>();
+    const QFontMetrics metrics(view->font());
+    for (std::size_t col = 0; col < columns_.size(); ++col) {
+        const TGridColumn& column = columns_[col];
+        const int width = std::max(column.Width * metrics.averageCharWidth(),
+                                   metrics.horizontalAdvance(ToQString(column.Caption)));
+        view->horizontalHeader()->resizeSection(static_cast<int>(col), width + 12);
+    }
+}
+
+void TLookupGrid::PushToPeer()
+{
+    if (!HasPeer())
+        return;
+    PeerUpdate update(*this);
+    auto* view = PeerAs<QTableView>();
+    QItemSelection selection;
+    const int lastColumn = std::max(0, ColCount() - 1);
+    int runStart = -1;
+    for (int row = 0; row <= RowCount(); ++row) {
+        const bool selected = row < RowCount() && selected_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])];
+        if (selected && runStart < 0)
+            runStart = row;
+        if (!selected && runStart >= 0) {
+            selection.select(model_->index(runStart, 0), model_->index(row - 1, lastColumn));
+            runStart = -1;
+        }
+    }
+    QItemSelectionModel* selectionModel = view->selectionModel();
+    const int current = Row();
+    selectionModel->setCurrentIndex(current >= 0 ? model_->index(current, 0) : QModelIndex(),
+                                    QItemSelectionModel::NoUpdate);
+    selectionModel->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (current >= 0)
+        view->scrollTo(model_->index(current, 0));
+}
+
+void TLookupGrid::PeerSelectionChanged()
+{
+    QItemSelectionModel* selectionModel = PeerAs<QTableView>()->selectionModel();
+    for (int row = 0; row < RowCount(); ++row)
+        selected_[static_cast<std::size_t>(shown_[static_cast<std::size_t>(row)])]
+            = selectionModel->isRowSelected(row, QModelIndex());
+}
+
+void TLookupGrid::PeerCurrentChanged(int row)
+{
+    current_ = DataRow(row);
+}
+
+} // namespace kv::erp
