@@ -1,82 +1,22 @@
 #include "GeneFixture.h"
 
 #include "common/TempInstallation.h"
-#include "platform/ole/ComObj.h"
 #include "platform/ui/Forms.h"
-
-#include <stdexcept>
 
 namespace genetest {
 
 using namespace kv;
 
-std::vector<Call> RecordingObject::CallsOf(const std::string& name) const
+Variant ProgramRow()
 {
-    std::vector<Call> found;
-    for (const Call& call : Calls)
-        if (call.Name == name)
-            found.push_back(call);
-    return found;
-}
-
-FakeCounter::FakeCounter() : RecordingObject("Counter")
-{
-    AddMethod("GetSysInfo", [this](std::vector<Variant>& args) {
-        Record("GetSysInfo", args);
-        if (Fails)
-            throw std::runtime_error("the counter is down");
-        if (Answer)
-            return *Answer;
-        Variant table = VarArrayCreate({0, static_cast<int>(Parameters.size()) - 1}, {0, 1});
-        for (int row = 0; row < static_cast<int>(Parameters.size()); ++row) {
-            table(row, 0) = Parameters[row].first;
-            table(row, 1) = Parameters[row].second;
-        }
-        return table;
-    }, 1);
-}
-
-FakeValidator::FakeValidator() : RecordingObject("Validator")
-{
-    ProgramRow = VarArrayOf({Variant("工单成本分析表"), Variant("WKO"), Variant("R"), Variant("N"), Variant("Y"),
-                             Variant("WKOR52S"), Variant("Y"), Variant("Work Order Cost Analysis")});
-    AddMethod("CheckValue", [this](std::vector<Variant>& args) {
-        Record("CheckValue", args);
-        if (Fails)
-            throw std::runtime_error("the validator is down");
-        if (Found)
-            args[4] = ProgramRow;
-        return Variant(Found);
-    }, 5);
-    AddProperty("BaseLimited", BaseLimited);
-}
-
-FakeManager::FakeManager() : RecordingObject(ManagerProgId)
-{
-    Messages = {
-        {"E000006", "无法连接报表应用服务器，请检查服务器设置！"},
-        {"E000036", "程序代号与窗体不符，无法开启！"},
-        {"E000038", "调用参数不足，无法开启作业！"},
-        {"W000014", "运行请求指定的控件不存在或不能赋值！"},
-        {"E000013", "作业提交失败！原因：%s"},
-        {"I000004", "作业已提交，作业编号：%s"},
-        {"W000002", "%s的数组大小错误：应为 %s，实际为 %s！"},
-    };
-    AddMethod("GetMessage", [this](std::vector<Variant>& args) {
-        Record("GetMessage", args);
-        const auto found = Messages.find(args[0].AsString() + args[1].AsString());
-        return Variant(found == Messages.end() ? args[0].AsString() + "?" + args[1].AsString() : found->second);
-    }, 2);
-    AddMethod("CallHelp", [this](std::vector<Variant>& args) { Record("CallHelp", args); }, 1);
-    AddMethod("Com_Counter", [this](std::vector<Variant>&) { return Variant(Counter); }, 0);
-    AddMethod("Com_Validator", [this](std::vector<Variant>&) { return Variant(Validator); }, 0);
-    AddMethod("Com_F2Window", [this](std::vector<Variant>&) { return Variant(LookupWindow); }, 0);
+    return VarArrayOf({Variant("工单成本分析表"), Variant("WKO"), Variant("R"), Variant("N"), Variant("Y"),
+                       Variant("WKOR52S"), Variant("Y"), Variant("Work Order Cost Analysis")});
 }
 
 void TfrmGeneTest::ConfigureConnection(TSocketConnection* connection)
 {
     TfrmBaseGene::ConfigureConnection(connection);
-    connection->SetServerName(ReportServerProgId);
+    connection->SetServerName(kvtest::kReportServerProgId);
 }
 
 void TfrmGeneTest::LookupKey(std::uint16_t key, TWinControl* control)
@@ -112,18 +52,23 @@ void TfrmGeneTest::btnOkClick(TObject* Sender)
 GeneTest::GeneTest()
 {
     Configure("936", "936");
-    RegisterOleFactory(ReportServerProgId, [this] {
-        reportServer = std::make_shared<FakeReportServer>();
-        return reportServer;
-    });
+    servers.Counter->SetSysInfo("Sys001", "1");
+    servers.Counter->SetSysInfo("Sys002", "/");
+    servers.Counter->SetSysInfo("KVC002", "示范精密电器有限公司");
+    servers.Validator->SetCheckValue("ADMMB", "01", {"WKOR52"}, ProgramRow());
+    kvtest::FakeManager& manager = *servers.Manager;
+    manager.SetMessage("E", "000006", "无法连接报表应用服务器，请检查服务器设置！");
+    manager.SetMessage("E", "000036", "程序代号与窗体不符，无法开启！");
+    manager.SetMessage("E", "000038", "调用参数不足，无法开启作业！");
+    manager.SetMessage("W", "000014", "运行请求指定的控件不存在或不能赋值！");
+    manager.SetMessage("W", "000002", "%s的数组大小错误：应为 %s，实际为 %s！");
+    manager.SetMessage("I", "000004", "作业已提交，作业编号：%s");
 }
 
 GeneTest::~GeneTest()
 {
     if (form)
         form->Free();
-    UnregisterOleFactory(ReportServerProgId);
-    UnregisterOleFactory(ManagerProgId);
 }
 
 void GeneTest::ConfigureServer(const std::string& computerName, const std::string& uiCodePage)
@@ -140,7 +85,7 @@ TfrmGeneTest* GeneTest::NewForm(const std::string& moduleFile)
         form->Free();
     form = Create<TfrmGeneTest>(nullptr);
     form->SetName("frmWKOR52");
-    form->Manager = Variant(manager);
+    form->Manager = servers.ManagerObject();
     form->SetModuleFileName(moduleFile);
     return form;
 }

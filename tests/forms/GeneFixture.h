@@ -1,85 +1,30 @@
 #pragma once
-// Shared pieces of the condition form's tests: in-process doubles of the manager (with its
-// counter and validator) and of the report server, each recording the calls it gets; a small
-// descendant of the condition form that names its report server, as option forms do, and counts
-// what the form's rules press and run; and a fixture that opens it the way the controller does.
+// Shared pieces of the condition form's tests: the outside world of the shared doubles
+// (tests/fakes) filled with a company's system parameters, the program master and the message
+// texts the form reports; a small descendant of the condition form that names its report
+// server, as option forms do, and counts what the form's rules press and run; and a fixture that
+// opens it the way the controller does.
 #include "FormsFixture.h"
 
 #include "forms/BaseGene.h"
-#include "platform/ole/Dispatch.h"
-
-#include <gtest/gtest.h>
+#include "tests/fakes/FakeServers.h"
 
 #include <QtCore/QPointer>
 
-#include <map>
-#include <memory>
-#include <optional>
+#include <gtest/gtest.h>
+
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace genetest {
 
-inline constexpr const char* ReportServerProgId = "ReportCounterS.dmReportCounter";
-inline constexpr const char* ManagerProgId = "VarlenWorkCenter.Manager";
-
-/// One late-bound call as a double got it: the operation and its arguments.
-struct Call {
-    std::string Name;
-    std::vector<kv::Variant> Args;
-};
-
-/// A double that records every call.
-class RecordingObject : public kv::DispatchObject {
-public:
-    explicit RecordingObject(std::string source) : DispatchObject(std::move(source)) {}
-    std::vector<Call> Calls;
-    /// The calls of one operation.
-    std::vector<Call> CallsOf(const std::string& name) const;
-
-protected:
-    void Record(const std::string& name, const std::vector<kv::Variant>& args) { Calls.push_back({name, args}); }
-};
-
-/// The counter: GetSysInfo answers Parameters as a table of names and values (unless Answer is
-/// set, which is returned as it is).
-class FakeCounter : public RecordingObject {
-public:
-    FakeCounter();
-    std::vector<std::pair<std::string, std::string>> Parameters{{"Sys001", "1"}, {"Sys002", "/"},
-                                                                {"KVC002", "示范精密电器有限公司"}};
-    std::optional<kv::Variant> Answer;
-    bool Fails = false;
-};
-
-/// The validator: CheckValue finds the program master row ProgramRow for table "ADMMB".
-class FakeValidator : public RecordingObject {
-public:
-    FakeValidator();
-    kv::Variant ProgramRow;
-    bool Found = true;
-    bool Fails = false;
-    kv::Variant BaseLimited;
-};
-
-/// The manager: message texts by "<kind><number>", help, and the objects it hands out.
-class FakeManager : public RecordingObject {
-public:
-    FakeManager();
-    std::map<std::string, std::string> Messages;
-    std::shared_ptr<FakeCounter> Counter = std::make_shared<FakeCounter>();
-    std::shared_ptr<FakeValidator> Validator = std::make_shared<FakeValidator>();
-    std::shared_ptr<RecordingObject> LookupWindow = std::make_shared<RecordingObject>("F2Window");
-};
-
-/// The report server; it only has to exist for the form to connect.
-class FakeReportServer : public RecordingObject {
-public:
-    FakeReportServer() : RecordingObject(ReportServerProgId) {}
-};
+/// The program master row of "WKOR52": name, subsystem, kind, direct query forbidden, logged,
+/// server module, active, English name.
+kv::Variant ProgramRow();
 
 /// A condition form of program "WKOR52" that connects to the report server and counts what its
-/// keyboard and run requests trigger.
+/// keyboard, run requests and rights trigger.
 class TfrmGeneTest : public kv::TfrmBaseGene {
     Q_OBJECT
 public:
@@ -114,11 +59,12 @@ protected:
     static void ProcessMessages();
     /// Whether the form still exists.
     bool FormAlive() const { return !form.isNull(); }
-    /// The client configuration with these code pages and the application server address.
+    /// How many report server objects were made.
+    int ReportServersMade() const { return servers.Creations(kvtest::kReportServerProgId); }
+    /// The client configuration with this interface code page and the application server address.
     void ConfigureServer(const std::string& computerName, const std::string& uiCodePage = "936");
 
-    std::shared_ptr<FakeManager> manager = std::make_shared<FakeManager>();
-    std::shared_ptr<FakeReportServer> reportServer;
+    kvtest::FakeServers servers;
     QPointer<TfrmGeneTest> form;
 };
 

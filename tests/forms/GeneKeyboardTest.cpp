@@ -86,7 +86,7 @@ TEST_F(KeyboardTest, F1AsksTheManagerForTheProgramsHelp)
     Press(Qt::Key_F1);
     form->ProgramCode = "WKOX52";
     Press(Qt::Key_F1);
-    const auto help = manager->CallsOf("CallHelp");
+    const auto help = servers.Manager->CallsOf("CallHelp");
     ASSERT_EQ(help.size(), 1u) << "a program of another type has no help";
     EXPECT_EQ(help[0].Args[0], VarArrayOf({Variant("WKO"), Variant("12520000")}));
 }

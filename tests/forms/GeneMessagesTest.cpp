@@ -131,9 +131,8 @@ class MessagesTest : public GeneTest {
 protected:
     MessagesTest()
     {
-        manager->Messages["I000004"] = "作业已提交，作业编号：%s";
-        manager->Messages["W000005"] = "%s与%s";
-        manager->Messages["W000006"] = "坏的%q占位";
+        servers.Manager->SetMessage("W", "000005", "%s与%s");
+        servers.Manager->SetMessage("W", "000006", "坏的%q占位");
         NewForm();
     }
 };
@@ -165,7 +164,7 @@ TEST_F(MessagesTest, ANumberThatIsNotPositiveIsLoggedWithItsArgumentButNotShown)
     EXPECT_TRUE(DialogTexts.empty());
     EXPECT_EQ(form->MsgCodes, "I;-000004;00001234; ");
     EXPECT_EQ(form->MsgTexts, "作业已提交，作业编号：00001234; ");
-    const auto asked = manager->CallsOf("GetMessage");
+    const auto asked = servers.Manager->CallsOf("GetMessage");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].Args[1], Variant("000004"));
 }
@@ -250,7 +249,7 @@ TEST_F(MessagesTest, CodedDialogsTakeTheKindsButtonsUnlessTheCallerNamesSome)
         DialogTexts.push_back(static_cast<TMessageForm&>(dialog).Message()->Caption());
         return mrNo;
     });
-    manager->Messages["D000001"] = "保存%s吗？";
+    servers.Manager->SetMessage("D", "000001", "保存%s吗？");
     EXPECT_EQ(form->ShowCodedMessage("D", "000001", {}, {Variant("方案")}), mrNo);
     EXPECT_EQ(form->ShowCodedMessage("I", "000004", TMsgDlgButtons(mbYes) | mbNo, {Variant("00000007")}), mrNo);
     EXPECT_EQ(form->ShowCodedMessage("W", "000002", {}, {Variant("环境设置"), Variant(9), Variant(8)}), mrNo);

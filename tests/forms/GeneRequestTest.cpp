@@ -164,7 +164,6 @@ TEST_F(GeneTest, OnATraditionalChineseSystemTheFormTakesTheLocalesDatesAndAReque
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         Configure("950", "950");
-        RegisterOleFactory(genetest::ManagerProgId, [this] { return manager; });
         NewForm(row.moduleFile);
         form->OpenWithParams(HostParameters());
         form->RunRequestHandler(VarArrayOf({Variant(0), Variant()}));
