@@ -146,6 +146,9 @@ void TfrmBaseGene::FormCreate(TObject* Sender)
     RequiredFields.clear();
     DateFields.clear();
     YearMonthFields.clear();
+    OnDateFieldEnter = TNotifyEvent(this, "DateFieldEnter");
+    OnDateFieldExit = TNotifyEvent(this, "DateFieldExit");
+    OnRequiredExit = TNotifyEvent(this, "RequiredExit");
     CheckFailed = false;
     SystemPageReady = false;
     QuietChecks = false;
@@ -618,7 +621,12 @@ void TfrmBaseGene::ShowHelp()
     OleInvoke(Manager, "CallHelp", {VarArrayOf({Variant(ProgramCode.substr(0, 3)), Variant(number)})});
 }
 
-void TfrmBaseGene::LookupKey(uint16_t, TWinControl* control) { FocusWhenPossible(control); }
+void TfrmBaseGene::LookupKey(uint16_t, TWinControl* control)
+{
+    FocusWhenPossible(control);
+    if (control == edPrintDate)
+        edPrintDate->SetText(PickDate(edPrintDate->Text()));
+}
 
 void TfrmBaseGene::WndProc(TMessage& message)
 {
@@ -887,10 +895,6 @@ void TfrmBaseGene::FormDestroy(TObject*)
 
 // ---- Conditions, lookups, the server module and saved plans: the base has none ---------------
 
-bool TfrmBaseGene::BuildConditions() { return false; }
-void TfrmBaseGene::FillPhrase(TWinControl*) {}
-void TfrmBaseGene::SetRequiredFields(const std::string& list) { RequiredFields = Trim(list); }
-
 bool TfrmBaseGene::RunServerModule(const std::string&, const std::string&, const std::string&, const std::string&,
                                    const std::string&, const std::string&, const std::string&, const std::string&,
                                    const Variant&, int, const std::string&)
@@ -899,18 +903,9 @@ bool TfrmBaseGene::RunServerModule(const std::string&, const std::string&, const
 }
 
 void TfrmBaseGene::ReservedA() {}
-bool TfrmBaseGene::PutConditionInfo(Variant&, int) { return true; }
 bool TfrmBaseGene::ApplyRequestValues(const Variant&) { return false; }
 void TfrmBaseGene::ReservedB() {}
-bool TfrmBaseGene::PutEnvironment(Variant&, int) { return true; }
-bool TfrmBaseGene::PutConditionText(Variant&, int) { return true; }
 void TfrmBaseGene::AfterRights() {}
-
-void TfrmBaseGene::GetLookupData(const std::string&, const std::string&, const Variant&, const std::string&, bool,
-                                 Variant& answer)
-{
-    answer = Variant();
-}
 
 void TfrmBaseGene::ConfigureConnection(TSocketConnection*) {}
 bool TfrmBaseGene::SavePlan(const std::string&, const std::string&, bool) { return false; }

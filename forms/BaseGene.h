@@ -54,6 +54,7 @@
 namespace kv {
 
 class TCustomGrid;
+class TSelectPanel;
 
 /// A run request that does not have the shape [mode, [has values, conditions]].
 class ERunRequestError : public Exception {
@@ -112,15 +113,20 @@ public:
     /// Lays out the system page the first time it is shown: its font the form's at size 9, the
     /// form at least 315 by 110, the print date's label, edit and lookup button in one row.
     virtual void InitSystemPage();
-    /// Builds Conditions from the screen; false when nothing was built. The base builds nothing.
+    /// Builds Conditions = [environment, condition texts, condition values] from the class
+    /// levels' PutEnvironment, PutConditionText and PutConditionInfo, checking each section's
+    /// size and entries; false, with the reason shown, when nothing was built.
     virtual bool BuildConditions();
     /// The form's defaults: DateFields "edPrintDate", ReportType "R", EnvCount 9, LookupFlags 0,
     /// ProgramCode and ServerProgID from the module file, ProgramName and WantLog from the
     /// program master, and CondCount by SetCondCount(0).
     virtual void InitDefaults();
-    /// Puts a phrase the user picks into control; the base offers none.
+    /// Puts a phrase the user picks in the lookup window into control; nothing without a lookup
+    /// window or when nothing was picked.
     virtual void FillPhrase(TWinControl* control);
-    /// Replaces the list of required fields; the base keeps the text only.
+    /// Replaces the list of required fields ("name[;flag[;part]]" items separated by ","): the
+    /// colours of the old list's fields come back, the new ones turn light yellow, and the run
+    /// buttons get the required-field guard in front of their own handlers.
     virtual void SetRequiredFields(const std::string& list);
     /// Runs the program's server module on this machine; the base runs none and answers false.
     virtual bool RunServerModule(const std::string& requestText, const std::string& programCode,
@@ -141,19 +147,23 @@ public:
     /// Failures are reported as coded messages and ask the form to close.
     virtual bool OpenWithParams(const Variant& params);
     virtual void ReservedA();
-    /// Puts the condition values of this class level at index base index; the base puts none.
+    /// Puts the condition values of this class level at index base index; the base puts the
+    /// print date ("YYYYMMDD", or empty) last. False, with "E;000030" reported, when it raised.
     virtual bool PutConditionInfo(Variant& values, int index);
     /// Copies a run request's condition values into the controls; the base applies none: false.
     virtual bool ApplyRequestValues(const Variant& conditions);
     virtual void ReservedB();
-    /// Fills the environment entries of this class level; the base fills none.
+    /// Fills the environment entries of this class level; the base fills 1 to 9: program code,
+    /// EnvCount, CondCount, company, user, database, the time now, ServerProgID, report type.
     virtual bool PutEnvironment(Variant& environment, int count);
-    /// Puts the condition texts of this class level at index base index; the base puts none.
+    /// Puts the condition texts [caption, component name] of this class level at index base
+    /// index; the base puts the print date's last. False, with "E;000030" reported, when it raised.
     virtual bool PutConditionText(Variant& texts, int index);
     /// Runs after the user's rights have been read (ReadUserRights); the base does nothing.
     virtual void AfterRights();
-    /// Asks the lookup window for values of table by key kind; the base has no lookup window
-    /// and answers unassigned.
+    /// Asks the lookup window (F2GetData) for values of table by key kind: answer is what was
+    /// chosen (a value, a row or rows), unassigned without a lookup window, on a failure or when
+    /// nothing was chosen.
     virtual void GetLookupData(const std::string& table, const std::string& keyKind, const Variant& arguments,
                                const std::string& currentText, bool severalRows, Variant& answer);
     /// Runs just before MainMidas connects; descendants set the server name here.
@@ -231,6 +241,91 @@ public:
     /// A text for the screen and a text from the server, converted as the configuration says.
     Variant ConvertUIText(const Variant& value) const;
     Variant ConvertDBText(const Variant& value) const;
+
+    // ---- System parameters and date fields ----
+
+    /// With an empty name, reloads SysInfo from the counter (nothing without one) and answers
+    /// empty. Otherwise the parameter's value, empty when absent; the item category captions
+    /// "SYS007" to "SYS010" answer a default caption when empty, other values come converted as
+    /// server texts once the captions are converted.
+    std::string GetSysParam(const std::string& name);
+    /// The date format "Sys001" (1 when it is no number), kept in DateFormat.
+    int GetDateFormat();
+    /// The date separator "Sys002" ("/" when empty), kept in DateSeparator.
+    std::string GetDateSeparator();
+    /// A date typed in the company's format as "YYYYMMDD"; empty when blank; a text that cannot
+    /// be read comes back trimmed (NormalizeDateText).
+    std::string NormalizeDate(const std::string& text);
+    /// A year and month typed in the company's format as "YYYYMM" (NormalizeYearMonthText).
+    std::string NormalizeYearMonth(const std::string& text);
+    /// Replaces the comma-separated list of date fields and hooks the date checks into their
+    /// OnEnter and OnExit. Once a list is set, a new one without "edPrintDate" goes in front of
+    /// the old one, so that the print date stays a date field.
+    void SetDateFields(const std::string& list);
+    /// The same for year-month fields, without the print-date rule.
+    void SetYearMonthFields(const std::string& list);
+    /// The date field's check: entering gives a selection panel or masked edit the date mask
+    /// (a blank plain edit the blank template); leaving, every edit of it must be blank or a
+    /// valid date, else "E;000005" is reported and the first invalid edit focused. False for an
+    /// invalid value or a control that is not a selection panel, masked edit or edit.
+    bool CheckDateField(TComponent* control, bool entering);
+    /// The same for year-months: a blank field passes, a filled one must name a real month.
+    bool CheckYearMonthField(TComponent* control, bool entering);
+    /// The date picked in the lookup window for a field showing text, formatted in the company's
+    /// format; text unchanged when nothing was picked or there is no lookup window.
+    std::string PickDate(const std::string& text);
+    /// The same showing year and month only.
+    std::string PickYearMonth(const std::string& text);
+
+    // ---- Lookups, validators and counters ----
+
+    /// Looks up values for control, the begin edit, end edit or list of a selection panel, and
+    /// writes them back: rows into the list (four columns unless allColumns), one value into an
+    /// edit. A control outside a selection panel gets an error box.
+    void LookupIntoPanel(TWinControl* control, const std::string& table, bool allColumns,
+                         const std::string& currentText, const Variant& arguments, const std::string& keyKind);
+    /// Writes the rows of a lookup answer as codes "<column 0 padded to 4><separator><column 1
+    /// padded to 11>": into control when its panel shows the range, else as list items.
+    void PutLookupCodes(TWinControl* control, const Variant& answer, const std::string& separator);
+    /// Asks the validator's QueryData (query) or CheckValue for the keys; result is what it
+    /// found. False without a validator, when nothing was found or on any failure.
+    bool QueryValidator(const std::string& table, const std::string& keyKind, bool query, Variant& result,
+                        const Variant& keys);
+    /// Validates a typed code (index -2 queries). Empty or null keys pass. When nothing is found
+    /// "E;000001;" (kind "E") or "W;000004;" (kind "W") is reported with the text of "I" "000008",
+    /// any other kind stays silent, and the result is false; a pass empties the message log.
+    /// value is element index of the row found, or the whole answer when index is outside it.
+    bool CheckCode(const std::string& table, const std::string& keyKind, const std::string& messageKind, int index,
+                   Variant& value, const Variant& keys);
+    /// The counter's value for the name (upper-cased); unassigned without a counter or on a failure.
+    Variant GetCounterValue(const std::string& name, const Variant& argument);
+
+    // ---- Condition entries and required fields ----
+
+    /// Puts a selection panel's entry at index: [#4, begin, end] for a range, [#5, row, ...] for
+    /// a list, each row [text, sub-value, ...], the texts as they stand.
+    void PutPanelValue(TSelectPanel* panel, Variant& entries, int index);
+    /// Puts the range entry [#4, begin, end] of two dates at index, both as "YYYYMMDD" (blank
+    /// stays empty) and in order when both are given.
+    void PutDateRange(const std::string& beginText, const std::string& endText, int index, Variant& entries);
+    /// The same for year-months, as "YYYYMM".
+    void PutYearMonthRange(const std::string& beginText, const std::string& endText, int index, Variant& entries);
+    /// As PutPanelValue with codes cleaned: under an edit mask a text loses the mask's literals,
+    /// without one every separator, and is trimmed. Only a list row's text is cleaned; its
+    /// sub-values (names and the like) go as they stand.
+    void PutPanelCodes(TSelectPanel* panel, Variant& entries, const std::string& separator, int index);
+    /// Reports "E;000037" for the first enforced required field that is empty, shows its page
+    /// and focuses it: true. False when every required field is filled. A masked edit showing
+    /// only its literals counts as empty, also as a selection panel's range edit.
+    bool CheckRequiredFields();
+
+    /// The date checks hooked into a date field's OnEnter and OnExit (OnDateFieldEnter,
+    /// OnDateFieldExit): the field's check, then its own handler when the check passed.
+    Q_INVOKABLE void DateFieldEnter(kv::TObject* Sender);
+    Q_INVOKABLE void DateFieldExit(kv::TObject* Sender);
+    /// The required-field guard hooked into the run buttons' OnClick (OnRequiredExit): the
+    /// button's own handler runs only when no required field is empty.
+    Q_INVOKABLE void RequiredExit(kv::TObject* Sender);
 
     // ---- Published handlers ----
 
@@ -415,6 +510,26 @@ private:
     void ConsumeKey(uint16_t& key, char typed);
     void SetPlanListView(int viewStyle, TMenuItem* item);
     void ShowErrorOf(const std::exception& error);
+
+    // Date fields.
+    void HookDateFields(const std::string& list);
+    void UnhookDateFields(const std::string& list);
+    void RunDateFieldCheck(TObject* sender, bool entering);
+    bool CheckDateKindField(TComponent* control, bool entering, bool yearMonth);
+    bool IsValidYearMonthText(const std::string& text);
+    std::string PickDay(const std::string& text, bool yearMonth);
+    // Condition sections and required fields.
+    bool SectionIsComplete(const Variant& section, int count, const char* captionKey, const char* captionDefault);
+    void RestoreControlColors();
+    void ColorRequiredField(TComponent* component, int part);
+    void InstallRequiredGuard();
+    bool IsEmptyRequiredField(TComponent* component) const;
+    void ShowRequiredField(TComponent* component);
+    // The event hooks: a control's own handler kept in a hook list under "<name>.<event>.Code"
+    // and ".Data" while the form's handler stands in for it.
+    void HookEvent(TStringList& hooks, TComponent* control, const std::string& event, const TMethod& handler);
+    void UnhookEvent(TStringList& hooks, TComponent* control, const std::string& event);
+    void CallHookedHandler(const TStringList& hooks, TObject* sender, const std::string& event);
 
     /// The character of a key the keyboard rules consumed in FormKeyDown, cleared when it
     /// arrives in FormKeyPress; 0 for none.

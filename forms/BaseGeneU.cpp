@@ -2,6 +2,7 @@
 
 #include "platform/os/Exception.h"
 #include "platform/os/StrUtils.h"
+#include "support/LibStrs.h"
 
 #include <algorithm>
 #include <cctype>
@@ -258,6 +259,143 @@ std::string HelpNumberOf(std::string_view programCode)
         return {};
     number += programCode.substr(programCode.size() - 2);
     return number + "0000";
+}
+
+// ---- Date formats ---------------------------------------------------------------------------
+
+namespace {
+
+/// The widths of a date's fields in the order the format types them; none for another format.
+std::vector<int> DateFieldWidths(int format)
+{
+    switch (format) {
+    case 1: return {4, 2, 2};
+    case 2:
+    case 3: return {2, 2, 4};
+    case 4: return {2, 2, 2};
+    case 5: return {3, 2, 2};
+    default: return {};
+    }
+}
+
+std::vector<int> YearMonthFieldWidths(int format)
+{
+    switch (format) {
+    case 1: return {4, 2};
+    case 2:
+    case 3: return {2, 4};
+    case 4: return {2, 2};
+    case 5: return {3, 2};
+    default: return {};
+    }
+}
+
+/// The fields, each `fill` repeated to its width, joined by the separator.
+std::string JoinFields(const std::vector<int>& widths, char fill, std::string_view separator)
+{
+    std::string text;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (i > 0)
+            text += separator;
+        text.append(static_cast<std::size_t>(widths[i]), fill);
+    }
+    return text;
+}
+
+std::string MaskOf(const std::vector<int>& widths, std::string_view separator)
+{
+    return widths.empty() ? std::string() : JoinFields(widths, '9', separator) + ";1; ";
+}
+
+constexpr int RocYearOffset = 1911;
+
+std::string TwoDigits(int value) { return Format("%.2d", value); }
+
+/// The year as a plain number, then month and day of two digits.
+std::string CompactDate(int year, int month, int day) { return std::to_string(year) + TwoDigits(month) + TwoDigits(day); }
+
+} // namespace
+
+std::string DateEditMask(int format, std::string_view separator)
+{
+    return MaskOf(DateFieldWidths(format), separator);
+}
+
+std::string DateBlankTemplate(int format, std::string_view separator)
+{
+    return JoinFields(DateFieldWidths(format), ' ', separator);
+}
+
+std::string YearMonthEditMask(int format, std::string_view separator)
+{
+    return MaskOf(YearMonthFieldWidths(format), separator);
+}
+
+std::string YearMonthBlankTemplate(int format, std::string_view separator)
+{
+    return JoinFields(YearMonthFieldWidths(format), ' ', separator);
+}
+
+std::string NormalizeDateText(std::string_view text, int format, std::string_view separator)
+{
+    const std::string trimmed = Trim(text);
+    if (trimmed.empty() || trimmed == Trim(DateBlankTemplate(format, separator)))
+        return {};
+    std::string rest = trimmed;
+    const std::string first = SplitFirst(rest, separator);
+    const std::string second = SplitFirst(rest, separator);
+    int part1 = 0, part2 = 0, part3 = 0;
+    if (!TryStrToInt(Trim(first), part1) || !TryStrToInt(Trim(second), part2) || !TryStrToInt(Trim(rest), part3))
+        return trimmed;
+    switch (format) {
+    case 1: return CompactDate(part1, part2, part3);
+    case 2: return CompactDate(part3, part1, part2);
+    case 3: return CompactDate(part3, part2, part1);
+    case 4:
+    case 5: return CompactDate(part1 + RocYearOffset, part2, part3);
+    default: return {};
+    }
+}
+
+std::string NormalizeYearMonthText(std::string_view text, int format, std::string_view separator)
+{
+    const std::string trimmed = Trim(text);
+    if (trimmed.empty() || trimmed == Trim(YearMonthBlankTemplate(format, separator)))
+        return {};
+    std::string rest = trimmed;
+    const int part1 = StrToIntDef(Trim(SplitFirst(rest, separator)), 0);
+    const int part2 = StrToIntDef(Trim(rest), 0);
+    if (part1 == 0 || part2 == 0)
+        return trimmed;
+    switch (format) {
+    case 1: return std::to_string(part1) + TwoDigits(part2);
+    case 2:
+    case 3: return std::to_string(part2) + TwoDigits(part1);
+    case 4:
+    case 5: return std::to_string(part1 + RocYearOffset) + TwoDigits(part2);
+    default: return {};
+    }
+}
+
+// ---- Required fields ------------------------------------------------------------------------
+
+std::vector<TRequiredField> ParseRequiredFields(std::string_view list)
+{
+    std::vector<TRequiredField> fields;
+    const int count = CountFields(list, ",");
+    for (int i = 1; i <= count; ++i) {
+        const std::string item = GetField(list, ",", i);
+        TRequiredField field;
+        field.Name = Trim(GetField(item, ";", 1));
+        if (field.Name.empty())
+            continue;
+        const std::string flag = Trim(GetField(item, ";", 2));
+        int number = 0;
+        field.Enforced = !SameText(flag, "N") && !(TryStrToInt(flag, number) && number != -1);
+        field.Part = StrToIntDef(Trim(GetField(item, ";", 3)), 0);
+        fields.push_back(std::move(field));
+    }
+    return fields;
 }
 
 } // namespace kv

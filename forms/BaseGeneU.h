@@ -1,6 +1,7 @@
 #pragma once
-// Shared routines of the condition form: coded messages and their formatting, and the rules
-// that tie a module file to its program code and help.
+// Shared routines of the condition form: coded messages and their formatting, the rules that
+// tie a module file to its program code and help, the company's date formats, and the items of
+// a required-field list.
 //
 // A coded message is "<kind>;<number>[;<argument>...]", for example "E;000038" or
 // "E;000013;" followed by the server's reason. The kind letter chooses the dialog; a number
@@ -66,5 +67,49 @@ bool FormBelongsToProgram(std::string_view formName, std::string_view programCod
 /// the type. Type "B" adds "3", "R" adds "2"; then the last two characters and "0000".
 /// "WKOR52" gives "12520000".
 std::string HelpNumberOf(std::string_view programCode);
+
+// ---- Date formats ----
+//
+// The company's date format (system parameter "Sys001") orders year, month and day: 1 year,
+// month, day; 2 month, day, year; 3 day, month, year; 4 and 5 a Republic of China year (the
+// Gregorian year - 1911) of two or three digits, month, day. Fields are joined by the date
+// separator ("Sys002"). Other format codes have no mask and no template.
+
+/// The edit mask of a date: "9999", separator, "99", separator, "99", ";1; " for format 1, the
+/// fields of the other formats likewise ("99/99/9999;1; " for formats 2 and 3 with "/").
+std::string DateEditMask(int format, std::string_view separator);
+/// What a date edit shows when blank: the mask's fields as spaces ("    /  /  " for format 1).
+std::string DateBlankTemplate(int format, std::string_view separator);
+/// The same for a year and month: "9999/99;1; " and "    /  " for format 1, month first for
+/// formats 2 and 3.
+std::string YearMonthEditMask(int format, std::string_view separator);
+std::string YearMonthBlankTemplate(int format, std::string_view separator);
+
+/// A date typed in the format as "YYYYMMDD" (the year as a plain number, month and day of two
+/// digits). Empty for a blank text, one equal to the blank template (both trimmed), and for a
+/// format outside 1 to 5. A text that is not three numbers cut by the separator comes back
+/// trimmed, as typed, for the checks to reject.
+std::string NormalizeDateText(std::string_view text, int format, std::string_view separator);
+/// A year and month typed in the format as "YYYYMM". Empty for a blank text, one equal to the
+/// year-month blank template, and for a format outside 1 to 5; a text whose two parts are not
+/// both non-zero numbers comes back trimmed.
+std::string NormalizeYearMonthText(std::string_view text, int format, std::string_view separator);
+
+// ---- Required fields ----
+
+/// One item of a required-field list: "name[;flag[;part]]".
+struct TRequiredField {
+    std::string Name;
+    /// False when the flag is "N" (any case) or an integer other than -1: the field is
+    /// coloured but may stay empty.
+    bool Enforced = true;
+    /// For a selection panel: 1 its begin edit, 2 its end edit, 3 its list, anything else all
+    /// three.
+    int Part = 0;
+};
+
+/// The items of a list separated by ",", blanks around names, flags and parts trimmed; items
+/// without a name are left out.
+std::vector<TRequiredField> ParseRequiredFields(std::string_view list);
 
 } // namespace kv
