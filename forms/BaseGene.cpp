@@ -26,7 +26,6 @@
 #include "support/LibStrs.h"
 #include "support/TessaroINI.h"
 
-#include <array>
 #include <exception>
 
 namespace kv {
@@ -832,42 +831,6 @@ Variant TfrmBaseGene::ConvertDBText(const Variant& value) const { return KvConve
 
 void TfrmBaseGene::ShowErrorOf(const std::exception& error) { ShowText(error.what(), mtError, mbOK); }
 
-// ---- Plan pane ------------------------------------------------------------------------------
-
-void TfrmBaseGene::SetPlanListView(int viewStyle, TMenuItem* item)
-{
-    lstCondition->BeginUpdate();
-    lstCondition->SetViewStyle(static_cast<TViewStyle>(viewStyle));
-    lstCondition->EndUpdate();
-    item->SetChecked(true);
-}
-
-void TfrmBaseGene::ViewIconExecute(TObject*) { SetPlanListView(vsIcon, miViewIcon); }
-void TfrmBaseGene::ViewSmallIconExecute(TObject*) { SetPlanListView(vsSmallIcon, miViewSmallIcon); }
-void TfrmBaseGene::ViewListExecute(TObject*) { SetPlanListView(vsList, miViewList); }
-void TfrmBaseGene::ViewReportExecute(TObject*) { SetPlanListView(vsReport, miViewReport); }
-
-void TfrmBaseGene::ToolButton1Click(TObject* Sender)
-{
-    static const std::array<const char*, 4> views = {"ViewIcon", "ViewSmallIcon", "ViewList", "ViewReport"};
-    const int tag = ((ToolButton1->Tag() + 1) % 4 + 4) % 4;
-    ToolButton1->SetTag(tag);
-    const TNotifyEvent handler(this, std::string(views[tag]) + "Execute");
-    handler(Sender);
-}
-
-void TfrmBaseGene::btnInsertClick(TObject*)
-{
-    // Moving the focus runs the exit check of the control being edited; descendants save
-    // only while CheckFailed stays clear.
-    FocusWhenPossible(pnlCondition);
-}
-
-void TfrmBaseGene::btnOpenClick(TObject*) {}
-void TfrmBaseGene::btnDeleteClick(TObject*) {}
-void TfrmBaseGene::lstConditionEdited(TObject*, TListItem*, std::string&) {}
-void TfrmBaseGene::lstConditionKeyDown(TObject*, uint16_t&, TShiftState) {}
-
 // ---- Buttons, closing -----------------------------------------------------------------------
 
 void TfrmBaseGene::btnOkClick(TObject*) {}
@@ -908,12 +871,6 @@ void TfrmBaseGene::ReservedB() {}
 void TfrmBaseGene::AfterRights() {}
 
 void TfrmBaseGene::ConfigureConnection(TSocketConnection*) {}
-bool TfrmBaseGene::SavePlan(const std::string&, const std::string&, bool) { return false; }
-bool TfrmBaseGene::LoadPlan(const std::string&, const std::string&) { return false; }
-bool TfrmBaseGene::LoadPlanList() { return false; }
-bool TfrmBaseGene::AfterPlanOpened() { return true; }
 bool TfrmBaseGene::RunMode(int) { return true; }
-void TfrmBaseGene::BeforePlanValue(TComponent*, const std::string&) {}
-void TfrmBaseGene::AfterPlanValue(TComponent*, const std::string&) {}
 
 } // namespace kv

@@ -27,6 +27,8 @@
 //   shows the text with its arguments appended, as reported messages do.
 // * The lists the form keeps (SysInfo, SavedColors, the hook lists, PageAdvanceControls) live as
 //   long as the form and are emptied when it opens, so nothing reads a list that does not exist.
+// * The plan list gets its view style back also when loading it fails, so that a failing
+//   server does not leave the pane in the simple list style.
 #include "controls/DBLabel.h"
 #include "controls/ExtPage.h"
 #include "controls/F2Button.h"
@@ -168,11 +170,17 @@ public:
                                const std::string& currentText, bool severalRows, Variant& answer);
     /// Runs just before MainMidas connects; descendants set the server name here.
     virtual void ConfigureConnection(TSocketConnection* connection);
-    /// Saves the values of the controls the structure names as a plan; the base keeps no plans.
+    /// Saves, under the name, one value line per token ("control.property;") of the structure
+    /// with the report server's InsertConTable, replacing a plan of that name when replace is
+    /// true. False, showing nothing, when the server refuses or anything fails.
     virtual bool SavePlan(const std::string& structure, const std::string& planName, bool replace);
-    /// Applies a saved plan's values to the controls; the base keeps no plans.
+    /// Gives the controls named by the structure's tokens the values of the lines, in order;
+    /// tokens naming no control of the form are passed over with their lines. False when a
+    /// value cannot be applied; the controls set before it keep their new values.
     virtual bool LoadPlan(const std::string& structure, const std::string& values);
-    /// Fills the plan list; the base keeps no plans and leaves the list empty: false.
+    /// Fills lstCondition with the user's plans of the program from ClientDataSet1, after the
+    /// report server's LoadTable chose them. False, doing nothing, without a report server;
+    /// a failing server or data set raises with its message.
     virtual bool LoadPlanList();
     /// Runs after a plan was opened; true.
     virtual bool AfterPlanOpened();
@@ -326,6 +334,22 @@ public:
     /// The required-field guard hooked into the run buttons' OnClick (OnRequiredExit): the
     /// button's own handler runs only when no required field is empty.
     Q_INVOKABLE void RequiredExit(kv::TObject* Sender);
+
+    // ---- Saved plans ----
+
+    /// Shows the save-plan dialog offering the entries of dateFields but the last baseCount
+    /// as variable dates: [plan name as typed, dateFields, replace flag], or three empty texts
+    /// when the user cancelled.
+    Variant ShowPlanDialog(const std::string& dateFields, int baseCount);
+    /// Asks for a plan with ShowPlanDialog(DateFields, baseCount) and, given a name, saves
+    /// OptionProps under it (SavePlan) and reloads the plan list, whether the save worked or
+    /// not. The options form's btnInsertClick runs this once the base handler's exit checks
+    /// passed.
+    void SavePlanWithDialog(int baseCount);
+    /// The value a date field of the open save-plan dialog saves: "YYYYMMDD" (a panel: begin,
+    /// ETX, final), moved as its date-environment line says (ShiftDate); empty for a control
+    /// without a line.
+    std::string DateEnvValue(TComponent* control);
 
     // ---- Published handlers ----
 
@@ -509,6 +533,15 @@ private:
     bool OnLastPage() const;
     void ConsumeKey(uint16_t& key, char typed);
     void SetPlanListView(int viewStyle, TMenuItem* item);
+    // Saved plans.
+    Variant PlanKey(const std::string& name) const;
+    std::string PlanValueLine(const std::string& token);
+    std::string DateEnvText(const std::string& text);
+    void ListPlanRecords();
+    bool ApplyPlanValue(TComponent* control, const std::string& property, const std::string& line, bool& stop);
+    void ApplyPanelValue(TSelectPanel* panel, const std::string& line);
+    std::string PlanDateText(const std::string& ymd);
+    void RenamePlan(TListItem* item, std::string& text);
     void ShowErrorOf(const std::exception& error);
 
     // Date fields.
