@@ -891,13 +891,6 @@ bool TfrmBaseGene::BuildConditions() { return false; }
 void TfrmBaseGene::FillPhrase(TWinControl*) {}
 void TfrmBaseGene::SetRequiredFields(const std::string& list) { RequiredFields = Trim(list); }
 
-bool TfrmBaseGene::RunServerModule(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const Variant&, int, const std::string&)
-{
-    return false;
-}
-
 void TfrmBaseGene::ReservedA() {}
 bool TfrmBaseGene::PutConditionInfo(Variant&, int) { return true; }
 bool TfrmBaseGene::ApplyRequestValues(const Variant&) { return false; }

@@ -27,6 +27,9 @@
 //   shows the text with its arguments appended, as reported messages do.
 // * The lists the form keeps (SysInfo, SavedColors, the hook lists, PageAdvanceControls) live as
 //   long as the form and are emptied when it opens, so nothing reads a list that does not exist.
+// * RunServerModule always frees the server module after the run (the original kept it loaded on
+//   one old system), and a failure the module raised stays in the message log when the module's
+//   own message is empty, instead of being emptied away with it.
 #include "controls/DBLabel.h"
 #include "controls/ExtPage.h"
 #include "controls/F2Button.h"
@@ -122,7 +125,10 @@ public:
     virtual void FillPhrase(TWinControl* control);
     /// Replaces the list of required fields; the base keeps the text only.
     virtual void SetRequiredFields(const std::string& list);
-    /// Runs the program's server module on this machine; the base runs none and answers false.
+    /// Runs the program's server module (program code + "S.DLL") on this machine: finds it in
+    /// the server configuration's work folders, brings it up to date, loads it and hands its
+    /// controller the call array; the module's message ends in the message log. False when no
+    /// module could be found, updated or loaded, it has no controller, or its work raised.
     virtual bool RunServerModule(const std::string& requestText, const std::string& programCode,
                                  const std::string& extension, const std::string& company,
                                  const std::string& user, const std::string& serverProgId,
@@ -327,6 +333,12 @@ public:
     bool LocalServer = false;
     /// Whether the program master marks the program for logging.
     bool WantLog = false;
+    /// Raised by PutConditionText, cleared by the report form before a run; handed to the
+    /// server module.
+    int DirectRun = 0;
+    /// The integer the host environment supplies to the form, handed to the server module. The
+    /// one host here is the work-centre shell, which always supplies 1.
+    static constexpr int HostEnvironment = 1;
     /// Handed to the host when the form goes: 1 and the server's reply after an accepted
     /// request, 2 after a cancelled options form, 0 otherwise.
     std::int32_t ResultCode = 0;
