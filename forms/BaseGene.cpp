@@ -856,14 +856,7 @@ void TfrmBaseGene::FormDestroy(TObject*)
     DateEnvList.Clear();
 }
 
-// ---- Conditions, lookups, the server module and saved plans: the base has none ---------------
-
-bool TfrmBaseGene::RunServerModule(const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const std::string&, const std::string&, const std::string&, const std::string&,
-                                   const Variant&, int, const std::string&)
-{
-    return false;
-}
+// ---- Operations the base leaves neutral ---------------------------------------------------------
 
 void TfrmBaseGene::ReservedA() {}
 bool TfrmBaseGene::ApplyRequestValues(const Variant&) { return false; }

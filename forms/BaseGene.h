@@ -29,6 +29,9 @@
 //   long as the form and are emptied when it opens, so nothing reads a list that does not exist.
 // * The plan list gets its view style back also when loading it fails, so that a failing
 //   server does not leave the pane in the simple list style.
+// * RunServerModule always frees the server module after the run (the original kept it loaded on
+//   one old system), and a failure the module raised stays in the message log when the module's
+//   own message is empty, instead of being emptied away with it.
 #include "controls/DBLabel.h"
 #include "controls/ExtPage.h"
 #include "controls/F2Button.h"
@@ -130,7 +133,10 @@ public:
     /// colours of the old list's fields come back, the new ones turn light yellow, and the run
     /// buttons get the required-field guard in front of their own handlers.
     virtual void SetRequiredFields(const std::string& list);
-    /// Runs the program's server module on this machine; the base runs none and answers false.
+    /// Runs the program's server module (program code + "S.DLL") on this machine: finds it in
+    /// the server configuration's work folders, brings it up to date, loads it and hands its
+    /// controller the call array; the module's message ends in the message log. False when no
+    /// module could be found, updated or loaded, it has no controller, or its work raised.
     virtual bool RunServerModule(const std::string& requestText, const std::string& programCode,
                                  const std::string& extension, const std::string& company,
                                  const std::string& user, const std::string& serverProgId,
@@ -446,6 +452,12 @@ public:
     bool LocalServer = false;
     /// Whether the program master marks the program for logging.
     bool WantLog = false;
+    /// Raised by PutConditionText, cleared by the report form before a run; handed to the
+    /// server module.
+    int DirectRun = 0;
+    /// The integer the host environment supplies to the form, handed to the server module. The
+    /// one host here is the work-centre shell, which always supplies 1.
+    static constexpr int HostEnvironment = 1;
     /// Handed to the host when the form goes: 1 and the server's reply after an accepted
     /// request, 2 after a cancelled options form, 0 otherwise.
     std::int32_t ResultCode = 0;

@@ -10,7 +10,7 @@ packages=(
   libopencc-dev opencc
   libxml2-dev libsqlite3-dev libqt6sql6-sqlite libsodium-dev
   libgtest-dev libgmock-dev
-  libcurl4-openssl-dev libcpp-httplib-dev
+  libcurl4-openssl-dev libcpp-httplib-dev libzip-dev zipcmp zipmerge ziptool
   fonts-noto-cjk
 )
 for group in "$@"; do

@@ -4,8 +4,10 @@
 #include "platform/os/StrUtils.h"
 #include "support/TessaroINI.h"
 
+#include <QtCore/QCryptographicHash>
 #include <QtCore/QDateTime>
 #include <QtCore/QDir>
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 
 namespace kv::erp {
@@ -46,12 +48,23 @@ QFileInfo FindFile(const std::vector<std::string>& folders, const std::string& n
     return {};
 }
 
+// The SHA-256 field of the file's package, the zip named after the file in lower case beside
+// it; empty when there is no package.
+std::string PackageChecksum(const QFileInfo& file)
+{
+    QFile package(file.dir().filePath(file.fileName().toLower() + ".zip"));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!package.open(QIODevice::ReadOnly) || !hash.addData(&package))
+        return {};
+    return "<SHA256>" + hash.result().toHex().toStdString() + "</SHA256>";
+}
+
 std::string Item(const std::string& name, const QFileInfo& file)
 {
     return "<File><Name>" + name + "</Name><Modify>"
            + file.lastModified().toUTC().toString("yyyyMMddHHmmss").toStdString() + "</Modify><Size>"
            + std::to_string(file.size()) + "</Size><Path>" + file.absoluteFilePath().toStdString()
-           + "</Path></File>";
+           + "</Path>" + PackageChecksum(file) + "</File>";
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 // tagged item,
 //
 //     <File><Name>wkor52s.so</Name><Modify>20250301102233</Modify><Size>48120</Size>
-//     <Path>/srv/erp/server/S_PKG/WKOR52S.so</Path></File>
+//     <Path>/srv/erp/server/S_PKG/WKOR52S.so</Path><SHA256>9f86d0...</SHA256></File>
 //
 // (one line, no blanks between the tags). Modify is the file's last change in UTC as
-// YYYYMMDDHHMMSS, Size its length in bytes, Path where it lies. Values are written as they are,
+// YYYYMMDDHHMMSS, Size its length in bytes, Path where it lies. SHA256, appended last so that
+// readers of the other tags are not disturbed, is the checksum of the file's package: the zip
+// beside it named after it in lower case ("wkor52s.so.zip"), from which clients update their
+// copies; an item whose file has no package has no SHA256. Values are written as they are,
 // not escaped: the text is read by looking for the tags. Names compare ignoring letter case, and
 // a ".dll" name finds the ".so" file when there is no ".dll" one, as libraries are loaded. A
 // file found in no folder gives no item.
