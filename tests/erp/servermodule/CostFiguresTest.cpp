@@ -1,0 +1,246 @@
+// The figures against a second computation: one plain SQL aggregation per case over the demo
+// data, grouped by item or by work order, with the standard of each month looked up by a
+// subquery.
+#include "erp/servermodule/CostFigures.h"
+
+#include "erp/servermodule/DemoDatabase.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+using namespace kv::servermodule;
+using kv::erpdb::SqlText;
+using kv::erpdb::TextOf;
+
+namespace {
+
+struct TFigureCase {
+    const char* Name;
+    bool Detail;
+    bool Spoilage;
+    const char* MonthBegin;
+    const char* MonthEnd;
+    const char* DateBegin;
+    const char* DateEnd;
+    const char* ItemBegin; // range of items; "" open
+    const char* ItemEnd;
+    const char* User;      // "PROD01" is restricted to work centre W04
+};
+
+const TFigureCase FigureCases[] = {
+    {"SummaryOfEveryMonth", false, false, "", "", "", "", "", "", "ADMIN"},
+    {"DetailOfEveryMonth", true, false, "", "", "", "", "", "", "ADMIN"},
+    {"SpoilageCountsInTheDenominator", false, true, "", "", "", "", "", "", "ADMIN"},
+    {"MonthRangeAcrossTheStandardRevision", true, true, "202412", "202502", "", "", "", "", "ADMIN"},
+    {"BusinessDateRange", false, false, "", "", "20250101", "20250331", "", "", "COST01"},
+    {"ItemRangeOfFinishedGoods", true, false, "", "", "", "", "3", "3999999999", "ADMIN"},
+    {"RestrictedUserSeesOnlyHisWorkCentre", false, true, "", "", "", "", "", "", "PROD01"},
+};
+
+// One line of the independent computation.
+struct TExpected {
+    long long Planned = 0, Completed = 0, Scrapped = 0, Destroyed = 0, Count = 0;
+    long long Cost[ElementCount] = {};
+    double Quantity = 0;
+    double Standard[ElementCount] = {};
+};
+
+std::map<std::string, TExpected> ExpectedLines(kv::erpdb::TConnection& db, const TFigureCase& c)
+{
+    const std::string q = c.Spoilage ? "(R.TB004 + R.TB005 + R.TB006)" : "R.TB004";
+    const auto standard = [&](const char* column) {
+        return std::string("SUM(COALESCE((SELECT S.") + column + " FROM CSTMB S WHERE S.MB001 = R.ITEM "
+               "AND S.MB002 <= R.TB001 ORDER BY S.MB002 DESC LIMIT 1), 0) * " + q + ")";
+    };
+    // The monthly rows of the included work orders.
+    const std::string rows =
+        "WITH R AS (SELECT TA.TA006 AS ITEM, TA.TA009 AS PLANNED, TB.* "
+        "FROM CSTTB TB JOIN MOCTA TA ON TA.TA001 = TB.TB002 AND TA.TA002 = TB.TB003 "
+        "WHERE TA.TA011 <> '9' AND (TB.TB004 <> 0 OR TB.TB005 <> 0 OR TB.TB006 <> 0 OR TB.TB015 <> 0 "
+        "OR TB.TB016 <> 0 OR TB.TB017 <> 0 OR TB.TB018 <> 0) "
+        "AND (? = '' OR TB.TB001 >= ?) AND (? = '' OR TB.TB001 <= ?) "
+        "AND (? = '' OR TA.TA003 >= ?) AND (? = '' OR TA.TA003 <= ?) "
+        "AND (? = '' OR TA.TA006 >= ?) AND (? = '' OR TA.TA006 <= ?) "
+        "AND (NOT EXISTS (SELECT 1 FROM KVCMA U WHERE U.MA001 = ? AND U.MA008 = 'WC') "
+        "     OR TA.TA008 IN (SELECT MD003 FROM ADMMD WHERE MD001 = ?))) ";
+    const std::string group = c.Detail ? "ITEM || ' ' || TB002 || '-' || TB003" : "ITEM";
+    const std::string sums =
+        rows + "SELECT " + group + ", ROUND(SUM(R.TB004) * 100), ROUND(SUM(R.TB005) * 100), "
+        "ROUND(SUM(R.TB006) * 100), ROUND(SUM(R.TB015) * 100), ROUND(SUM(R.TB016) * 100), "
+        "ROUND(SUM(R.TB017) * 100), ROUND(SUM(R.TB018) * 100), SUM(" + q + "), " + standard("MB003") + ", "
+        + standard("MB004") + ", " + standard("MB005") + ", " + standard("MB006")
+        + ", COUNT(DISTINCT TB002 || '-' || TB003) FROM R GROUP BY " + group;
+    const std::string planned = rows + "SELECT " + group + ", ROUND(SUM(PLANNED) * 100) FROM "
+                                "(SELECT DISTINCT ITEM, TB002, TB003, PLANNED FROM R) GROUP BY " + group;
+    kv::erpdb::TValues values;
+    for (const char* bound : {c.MonthBegin, c.MonthEnd, c.DateBegin, c.DateEnd, c.ItemBegin, c.ItemEnd}) {
+        values.push_back(SqlText(bound));
+        values.push_back(SqlText(bound));
+    }
+    values.push_back(SqlText(c.User));
+    values.push_back(SqlText(c.User));
+
+    std::map<std::string, TExpected> lines;
+    for (const kv::erpdb::TValues& row : db.Select(sums, values)) {
+        TExpected& line = lines[TextOf(row[0])];
+        line.Completed = row[1].toLongLong();
+        line.Scrapped = row[2].toLongLong();
+        line.Destroyed = row[3].toLongLong();
+        for (int e = 0; e < ElementCount; ++e) {
+            line.Cost[e] = row[4 + e].toLongLong();
+            line.Standard[e] = row[9 + e].toDouble();
+        }
+        line.Quantity = row[8].toDouble();
+        line.Count = row[13].toLongLong();
+    }
+    for (const kv::erpdb::TValues& row : db.Select(planned, values))
+        lines[TextOf(row[0])].Planned = row[1].toLongLong();
+    return lines;
+}
+
+TReportConditions ConditionsOf(const TFigureCase& c)
+{
+    TReportConditions conditions;
+    conditions.Detail = c.Detail;
+    conditions.IncludeSpoilage = c.Spoilage;
+    conditions.MonthBegin = c.MonthBegin;
+    conditions.MonthEnd = c.MonthEnd;
+    conditions.DateBegin = c.DateBegin;
+    conditions.DateEnd = c.DateEnd;
+    if (*c.ItemBegin || *c.ItemEnd) {
+        conditions.Items.Kind = TKeyFilter::TKind::Range;
+        conditions.Items.Begin = c.ItemBegin;
+        conditions.Items.End = c.ItemEnd;
+    }
+    return conditions;
+}
+
+// Our rounded value lies within half a unit of the last printed decimal of the true value.
+void ExpectRoundedNear(std::optional<std::int64_t> ours, double truth, int decimals, const std::string& what)
+{
+    ASSERT_TRUE(ours.has_value()) << what;
+    const double unit = std::pow(10.0, -decimals);
+    EXPECT_NEAR(static_cast<double>(*ours) * unit, truth, unit / 2 + 1e-9) << what;
+}
+
+void ExpectLine(const TCostRecord& record, const TExpected& expected, const std::string& what)
+{
+    const TCostFigures& f = record.Figures;
+    EXPECT_EQ(f.Planned, expected.Planned) << what;
+    EXPECT_EQ(f.Completed, expected.Completed) << what;
+    EXPECT_EQ(f.Scrapped, expected.Scrapped) << what;
+    EXPECT_EQ(f.Destroyed, expected.Destroyed) << what;
+    EXPECT_EQ(record.WorkOrderCount, expected.Count) << what;
+    long long total = 0;
+    double standardTotal = 0;
+    for (int e = 0; e < ElementCount; ++e) {
+        EXPECT_EQ(f.CostAmount(e, 2), expected.Cost[e]) << what << " element " << e;
+        total += expected.Cost[e];
+        standardTotal += expected.Standard[e];
+    }
+    EXPECT_EQ(f.CostAmount(TotalElement, 2), total) << what;
+    const double q = expected.Quantity;
+    if (std::abs(q) < 0.005) {
+        EXPECT_FALSE(f.UnitCost(TotalElement, 4).has_value()) << what;
+        EXPECT_FALSE(f.VariancePercent(TotalElement).has_value()) << what;
+        return;
+    }
+    for (int e = 0; e <= ElementCount; ++e) {
+        const double actual = (e < ElementCount ? expected.Cost[e] : total) / 100.0;
+        const double standard = e < ElementCount ? expected.Standard[e] : standardTotal;
+        const std::string element = what + " element " + std::to_string(e);
+        ExpectRoundedNear(f.UnitCost(e, 4), actual / q, 4, element + " unit cost");
+        ExpectRoundedNear(f.StandardUnitCost(e, 4), standard / q, 4, element + " standard unit cost");
+        ExpectRoundedNear(f.UnitVariance(e, 4), (actual - standard) / q, 4, element + " unit variance");
+        if (std::abs(standard) > 1e-9)
+            ExpectRoundedNear(f.VariancePercent(e), (actual - standard) / standard * 100, 2, element + " %");
+        else
+            EXPECT_FALSE(f.VariancePercent(e).has_value()) << element;
+    }
+}
+
+class CostFigures : public ::testing::TestWithParam<TFigureCase> {};
+
+TEST_P(CostFigures, AgreeWithAPlainSqlAggregation)
+{
+    const TFigureCase& c = GetParam();
+    auto db = kvtest::OpenDemo();
+    const std::map<std::string, TExpected> expected = ExpectedLines(*db, c);
+    ASSERT_FALSE(expected.empty());
+
+    const TCostReport report = ComputeCostReport(*db, ConditionsOf(c), ReadWorkCentreRestriction(*db, c.User));
+
+    std::size_t lines = 0;
+    TCostFigures total;
+    for (const TItemCosts& item : report.Items) {
+        if (c.Detail) {
+            for (const TCostRecord& order : item.WorkOrders) {
+                const std::string key = order.Item + " " + order.WorkOrder;
+                ASSERT_EQ(expected.count(key), 1u) << key;
+                ExpectLine(order, expected.at(key), key);
+                ++lines;
+            }
+        } else {
+            ASSERT_EQ(expected.count(item.Item.Item), 1u) << item.Item.Item;
+            ExpectLine(item.Item, expected.at(item.Item.Item), item.Item.Item);
+            ++lines;
+        }
+        total.Add(item.Item.Figures);
+    }
+    EXPECT_EQ(lines, expected.size());
+    long long grand = 0;
+    for (const auto& [key, line] : expected)
+        for (long long amount : line.Cost)
+            grand += amount;
+    EXPECT_EQ(report.Total.CostAmount(TotalElement, 2), grand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CostFigures, ::testing::ValuesIn(FigureCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(CostFiguresRestriction, RestrictedUserSeesOnlyTheWorkOrdersOfHisWorkCentre)
+{
+    auto db = kvtest::OpenDemo();
+    const auto centres = ReadWorkCentreRestriction(*db, "PROD01");
+    ASSERT_TRUE(centres.has_value());
+    EXPECT_EQ(*centres, (std::set<std::string>{"W04"}));
+    EXPECT_FALSE(ReadWorkCentreRestriction(*db, "ADMIN").has_value());
+
+    TReportConditions conditions;
+    conditions.Detail = true;
+    const TCostReport report = ComputeCostReport(*db, conditions, centres);
+    ASSERT_FALSE(report.Items.empty());
+    for (const TItemCosts& item : report.Items)
+        for (const TCostRecord& order : item.WorkOrders) {
+            const auto type = order.WorkOrder.substr(0, 4);
+            const auto number = order.WorkOrder.substr(5);
+            EXPECT_EQ(TextOf(db->Select("SELECT TA008 FROM MOCTA WHERE TA001 = ? AND TA002 = ?",
+                                        {SqlText(type), SqlText(number)})
+                                 .front()[0]),
+                      "W04")
+                << order.WorkOrder;
+        }
+}
+
+TEST(CostFiguresSubtotal, AnItemSubtotalEqualsTheItemsSummaryLine)
+{
+    auto db = kvtest::OpenDemo();
+    TReportConditions conditions;
+    conditions.CompareWithStandard = true;
+    const TCostReport summary = ComputeCostReport(*db, conditions, std::nullopt);
+    conditions.Detail = true;
+    const TCostReport detail = ComputeCostReport(*db, conditions, std::nullopt);
+    ASSERT_EQ(summary.Items.size(), detail.Items.size());
+    for (std::size_t i = 0; i < summary.Items.size(); ++i) {
+        TCostFigures sum;
+        for (const TCostRecord& order : detail.Items[i].WorkOrders)
+            sum.Add(order.Figures);
+        EXPECT_EQ(sum.Cost, summary.Items[i].Item.Figures.Cost);
+        EXPECT_TRUE(sum.Standard == summary.Items[i].Item.Figures.Standard);
+        EXPECT_EQ(sum.Quantity, summary.Items[i].Item.Figures.Quantity);
+    }
+}
+
+} // namespace
