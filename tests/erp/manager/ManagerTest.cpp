@@ -256,6 +256,18 @@ TEST_F(FileList, TheDefaultFolderIsS_PKGBelowTheServerFolder)
                                            "<Path>" + server_ + "S_PKG/WKOR52S.so</Path></File>");
 }
 
+TEST_F(FileList, APackageBesideTheFileAddsItsChecksumLast)
+{
+    const QDateTime changed(QDate(2025, 3, 1), QTime(10, 22, 33), Qt::UTC);
+    WriteFileAt(server_ + "S_PKG/WKOR52S.so", 48, changed);
+    WriteFileAt(server_ + "S_PKG/wkor52s.so.zip", 0, changed);
+    // The SHA-256 of no bytes at all.
+    EXPECT_EQ(Information({"wkor52s.so"}),
+              "<File><Name>wkor52s.so</Name><Modify>20250301102233</Modify><Size>48</Size><Path>" + server_
+                  + "S_PKG/WKOR52S.so</Path><SHA256>e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"
+                    "</SHA256></File>");
+}
+
 TEST_F(FileList, OnlyBareFileNamesAreLookedFor)
 {
     WriteFileAt(install_.Root() + "/secret.so", 3, QDateTime::currentDateTimeUtc());
