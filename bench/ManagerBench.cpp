@@ -113,15 +113,33 @@ int ReadAll(QSqlQuery& query)
     return rows;
 }
 
+// One run of a statement, bare: prepared, bound, run and every row read.
+int RunBare(QSqlDatabase& database, const char* sql, const QVariantList& values)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    query.exec();
+    return ReadAll(query);
+}
+
+// One call of an operation of a manager's object.
+Variant RunCall(const Variant& object, const char* operation, std::vector<Variant>& args)
+{
+    return OleInvoke(object, operation, args);
+}
+
 void F2GetData(benchmark::State& state)
 {
     TInstallation& installation = Installation();
     const Variant window = OleInvoke(installation.Manager, "Com_F2Window");
-    const Variant request = WorkOrderRequest();
+    std::vector<Variant> args{WorkOrderRequest()};
     Application->SetModalHook([](TForm&) { return mrOk; });
-    OleInvoke(window, "F2GetData", {request}); // the connection opens on the first call
+    RunCall(window, "F2GetData", args); // the connection opens on the first call
     for (auto _ : state)
-        benchmark::DoNotOptimize(OleInvoke(window, "F2GetData", {request}));
+        benchmark::DoNotOptimize(RunCall(window, "F2GetData", args));
     Application->SetModalHook(nullptr);
 }
 BENCHMARK(F2GetData)->Arg(4800)->Unit(benchmark::kMillisecond);
@@ -129,13 +147,8 @@ BENCHMARK(F2GetData)->Arg(4800)->Unit(benchmark::kMillisecond);
 void F2GetData_Bare(benchmark::State& state)
 {
     TInstallation& installation = Installation();
-    for (auto _ : state) {
-        QSqlQuery query(installation.Bare);
-        query.setForwardOnly(true);
-        query.prepare(WorkOrderLookup);
-        query.exec();
-        benchmark::DoNotOptimize(ReadAll(query));
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunBare(installation.Bare, WorkOrderLookup, {}));
 }
 BENCHMARK(F2GetData_Bare)->Arg(4800)->Unit(benchmark::kMillisecond);
 
@@ -144,24 +157,18 @@ void CheckValue(benchmark::State& state)
     TInstallation& installation = Installation();
     const Variant validator = OleInvoke(installation.Manager, "Com_Validator");
     std::vector<Variant> args{"INVMB", "01", "DEMO", VarArrayOf({installation.ItemCode}), Variant()};
-    OleInvoke(validator, "CheckValue", args);
+    RunCall(validator, "CheckValue", args);
     for (auto _ : state)
-        benchmark::DoNotOptimize(OleInvoke(validator, "CheckValue", args));
+        benchmark::DoNotOptimize(RunCall(validator, "CheckValue", args));
 }
 BENCHMARK(CheckValue)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void CheckValue_Bare(benchmark::State& state)
 {
     TInstallation& installation = Installation();
-    const QString code = QString::fromStdString(installation.ItemCode);
-    for (auto _ : state) {
-        QSqlQuery query(installation.Bare);
-        query.setForwardOnly(true);
-        query.prepare(ItemCheck);
-        query.addBindValue(code);
-        query.exec();
-        benchmark::DoNotOptimize(ReadAll(query));
-    }
+    const QVariantList code{QString::fromStdString(installation.ItemCode)};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RunBare(installation.Bare, ItemCheck, code));
 }
 BENCHMARK(CheckValue_Bare)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -26,6 +26,8 @@ constexpr int SearchHeight = 36;
 constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 26;
 constexpr int ButtonsHeight = 42;
+constexpr int MinWidth = 520;
+constexpr int MaxWidth = 960;
 
 template <typename T>
 T* Make(TForm* form, const char* name, int left, int top, int width, int height)
@@ -100,6 +102,8 @@ void TLookupForm::SetUp(const std::string& caption, std::vector<TGridColumn> col
     cancel_->SetText(Localized(CancelCaption, language));
     grid_->SetMultiSelect(multiSelect);
     grid_->SetColumns(std::move(columns));
+    // Wide enough for every column and the scroll bar, within reason.
+    SetClientWidth(std::clamp(grid_->ColumnsWidth() + 2 * Margin + 24, MinWidth, MaxWidth));
     ShowCount();
 }
 

@@ -294,6 +294,23 @@ void TLookupGrid::FontChanged()
     ApplyColumnWidths();
 }
 
+// A width in characters counts the digits a code of that many characters shows.
+int TLookupGrid::ColumnWidth(const QFontMetrics& metrics, int col) const
+{
+    const TGridColumn& column = columns_[static_cast<std::size_t>(col)];
+    return std::max(column.Width * metrics.horizontalAdvance(u'0'), metrics.horizontalAdvance(ToQString(column.Caption)))
+           + 12;
+}
+
+int TLookupGrid::ColumnsWidth() const
+{
+    const QFontMetrics metrics(ToQFont(*Font()));
+    int width = 0;
+    for (int col = 0; col < ColCount(); ++col)
+        width += ColumnWidth(metrics, col);
+    return width;
+}
+
 void TLookupGrid::ApplyColumnWidths()
 {
     if (!HasPeer())
@@ -301,12 +318,9 @@ void TLookupGrid::ApplyColumnWidths()
     PeerUpdate update(*this);
     auto* view = PeerAs<QTableView>();
     const QFontMetrics metrics(view->font());
-    for (std::size_t col = 0; col < columns_.size(); ++col) {
-        const TGridColumn& column = columns_[col];
-        const int width = std::max(column.Width * metrics.averageCharWidth(),
-                                   metrics.horizontalAdvance(ToQString(column.Caption)));
-        view->horizontalHeader()->resizeSection(static_cast<int>(col), width + 12);
-    }
+    view->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
+    for (int col = 0; col < ColCount(); ++col)
+        view->horizontalHeader()->resizeSection(col, ColumnWidth(metrics, col));
 }
 
 void TLookupGrid::PushToPeer()

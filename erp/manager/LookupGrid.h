@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class QFontMetrics;
+
 namespace kv::erp {
 
 /// A column of the grid.
@@ -75,6 +77,8 @@ public:
 
     void SetColumns(std::vector<TGridColumn> columns);
     int ColCount() const { return static_cast<int>(columns_.size()); }
+    /// The width in pixels that the columns take in the grid's font.
+    int ColumnsWidth() const;
     /// Replaces the rows; the cells must have ColCount columns. Every row shows (the filter is
     /// cleared); the first is current and selected.
     void SetRows(TGridCells cells);
@@ -119,6 +123,7 @@ private:
     friend class ModelReset;
     void SelectOnly(int dataRow);
     void PushToPeer();
+    int ColumnWidth(const QFontMetrics& metrics, int col) const;
     void ApplyColumnWidths();
     void PeerSelectionChanged();
     void PeerCurrentChanged(int row);
