@@ -1402,7 +1402,7 @@ void TListItems::DeleteMany(const std::vector<int>& indexes)
     for (size_t i = 0; i < items_.size(); ++i)
         (doomed[i] ? gone : kept).push_back(items_[i]);
     {
-        TControl::PeerUpdate update(*listView_);
+        TListView::PeerUpdate update(*listView_);
         listView_->model_->BeginReset();
         items_.swap(kept);
         Moved(0);
