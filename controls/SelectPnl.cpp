@@ -260,8 +260,9 @@ std::string RewriteFloatText(std::string_view text)
     const std::string whole = Trim(text.substr(0, dot));
     const std::string fraction = dot == std::string_view::npos ? std::string() : Trim(text.substr(dot + 1));
     int64_t wholeValue = 0;
-    std::string result = TryStrToInt64(whole, wholeValue) ? IntToStr(wholeValue) : "0";
-    if (wholeValue == 0 && !whole.empty() && whole[0] == '-') result = "-0";
+    const bool wholeIsNumber = TryStrToInt64(whole, wholeValue);
+    std::string result = wholeIsNumber ? IntToStr(wholeValue) : "0";
+    if (wholeIsNumber && wholeValue == 0 && whole[0] == '-') result = "-0";
     return result + "." + (IsDigits(fraction) ? fraction : "0");
 }
 
@@ -303,17 +304,26 @@ std::string WriteSelectRows(const std::vector<TSelectRow>& rows)
     return part;
 }
 
-std::vector<TSelectRow> ReadSelectRows(std::string_view part)
+std::vector<TSelectRow> ReadTerminatedSelectRows(std::string_view part, bool* complete)
 {
     std::vector<TSelectRow> rows;
     std::size_t start = 0;
     while (start < part.size()) {
         const std::size_t end = part.find(SelectRowEnd, start);
-        if (end == std::string_view::npos) throw Exception(ParseSavedValueError);
+        if (end == std::string_view::npos) break;
         const std::string_view row = part.substr(start, end - start);
         if (!row.empty()) rows.push_back(SplitAt(row, std::string_view(&SelectValueSeparator, 1)));
         start = end + 1;
     }
+    if (complete) *complete = start >= part.size();
+    return rows;
+}
+
+std::vector<TSelectRow> ReadSelectRows(std::string_view part)
+{
+    bool complete = false;
+    std::vector<TSelectRow> rows = ReadTerminatedSelectRows(part, &complete);
+    if (!complete) throw Exception(ParseSavedValueError);
     return rows;
 }
 
@@ -1396,11 +1406,9 @@ void TSelectPanel::ApplySavedValue(const std::string& value)
             edBegin->SetText(part(2));
             edFinal->SetText(part(3));
         } else {
-            try {
-                FillRows(part(2));
-            } catch (const Exception&) {
-                // A user-choice value whose rows cannot be read leaves the list as it was.
-            }
+            // The list starts again from the rows that can be read; the rest is ignored.
+            ListBox->ClearRows();
+            ListBox->AddRows(ReadTerminatedSelectRows(part(2), nullptr));
         }
         break;
     }

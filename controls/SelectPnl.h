@@ -105,6 +105,9 @@ std::string WriteSelectRows(const std::vector<TSelectRow>& rows);
 /// The rows of a saved value's part; an empty row (EOT alone) is left out. Raises Exception
 /// "parse spSaveValue error" for a part whose last row is not ended by EOT.
 std::vector<TSelectRow> ReadSelectRows(std::string_view part);
+/// The rows of a saved value's part that are ended by EOT, in order, up to a last row that is
+/// not; complete (when given) tells whether every row was ended.
+std::vector<TSelectRow> ReadTerminatedSelectRows(std::string_view part, bool* complete);
 /// The parts of a saved value, cut at ETX (an empty text gives one empty part).
 std::vector<std::string> SplitSelectValue(std::string_view value);
 
@@ -435,7 +438,8 @@ public:
     std::string SavedValue();
     /// Puts a saved value into the panel (its own Style stands). Raises Exception
     /// "parse spSaveValue error" for sp_Discrete rows that cannot be read, leaving the list as
-    /// it was; a value whose first part is no style name is skipped.
+    /// it was; an sp_UserChoice list is emptied and gets the rows that can be read, the rest
+    /// ignored; a value whose first part is no style name is skipped.
     void ApplySavedValue(const std::string& value);
 
     /// Focuses the panel, then the list when the range is not in use.

@@ -10,7 +10,7 @@
 
 #include <QtTest/QTest>
 
-namespace kvc52 {
+namespace kvedits {
 namespace {
 
 using namespace kv;
@@ -187,4 +187,4 @@ TEST_F(KvDBEditTest, WithoutAFieldItIsAPlainEdit)
 }
 
 } // namespace
-} // namespace kvc52
+} // namespace kvedits

@@ -6,7 +6,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QWidget>
 
-namespace kvc52 {
+namespace kvedits {
 
 using namespace kv;
 
@@ -59,4 +59,4 @@ void FormTest::ShowForm()
     ASSERT_TRUE(QTest::qWaitForWindowActive(form->Peer()));
 }
 
-} // namespace kvc52
+} // namespace kvedits

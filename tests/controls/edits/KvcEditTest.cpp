@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace kvc52 {
+namespace kvedits {
 namespace {
 
 using namespace kv;
@@ -420,4 +420,4 @@ TEST_F(LookupButton, RequestGoesToTheFormThatOwnsTheEdit)
 }
 
 } // namespace
-} // namespace kvc52
+} // namespace kvedits

@@ -1,5 +1,5 @@
 // The glyph check box: states, click order, keys, glyph counts and its own painting.
-#include "C53Fixtures.h"
+#include "ButtonFixtures.h"
 
 #include "controls/BtChkBox.h"
 #include "controls/KvProps.h"
@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class BitCheckBoxTest : public c53::ControlsTest {
+class BitCheckBoxTest : public buttons::ControlsTest {
 protected:
     TBitCheckBox* AddBox()
     {

@@ -1,6 +1,6 @@
 // The lookup button: placing beside its edit, the refusal of a second button for one edit, and
 // the click that asks the owning form for the edit's lookup window.
-#include "C53Fixtures.h"
+#include "ButtonFixtures.h"
 
 #include "controls/F2Button.h"
 #include "controls/KvProps.h"
@@ -17,7 +17,7 @@ namespace {
 
 const char* const TwoButtons = "不能同时有两个 F2Button 指到同一个 Edit.";
 
-class F2ButtonTest : public c53::ControlsTest {
+class F2ButtonTest : public buttons::ControlsTest {
 protected:
     TEdit* AddEdit(int left = 100, int top = 8, int width = 85, int height = 21)
     {
@@ -125,7 +125,7 @@ TEST_F(F2ButtonTest, TheRequestGoesToTheFormOwningTheEdit)
     auto* panel = Add<TGroupBox>();
     auto* edit = new TEdit(panel);
     edit->SetParent(panel);
-    TFormPtr other(Create<c53::TRecordingForm>(nullptr));
+    TFormPtr other(Create<buttons::TRecordingForm>(nullptr));
     auto* button = new TF2Button(other.get());
     button->SetParent(other.get());
     button->SetF2Control(edit);

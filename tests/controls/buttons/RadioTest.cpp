@@ -1,6 +1,6 @@
 // In-house radio buttons and radio groups: sibling unchecking, tab stops, the caption offsets,
 // the group's items, clamping, arrangement, clicks and keys.
-#include "C53Fixtures.h"
+#include "ButtonFixtures.h"
 
 #include "controls/KvProps.h"
 #include "controls/KvRadioButton.h"
@@ -21,7 +21,7 @@ using ::testing::IsEmpty;
 
 namespace {
 
-class RadioTest : public c53::ControlsTest {
+class RadioTest : public buttons::ControlsTest {
 protected:
     TKvRadioGroup* AddGroup(std::initializer_list<const char*> items, int columns = 1)
     {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace kvc52 {
+namespace kvedits {
 namespace {
 
 using namespace kv;
@@ -232,4 +232,4 @@ TEST_F(DBLabelCaption, AutoCaptionOffKeepsTheCaption)
 }
 
 } // namespace
-} // namespace kvc52
+} // namespace kvedits

@@ -1,4 +1,4 @@
-object frmC52Condition: TC52ConditionForm
+object frmEditsCondition: TEditsConditionForm
   Left = 0
   Top = 0
   Width = 420

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace c53 {
+namespace buttons {
 
 /// A form that records the user messages it receives (WM_USER to 0x7FFF; the runtime's own
 /// notifications lie above).
@@ -67,4 +67,4 @@ protected:
     std::vector<std::string> Messages;
 };
 
-} // namespace c53
+} // namespace buttons

@@ -1,5 +1,5 @@
 // The in-house spin edit's change rule and the page control's owner-drawn tabs.
-#include "C53Fixtures.h"
+#include "ButtonFixtures.h"
 
 #include "controls/ExtPage.h"
 #include "controls/KvSpin.h"
@@ -15,7 +15,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class SpinPageTest : public c53::ControlsTest {};
+class SpinPageTest : public buttons::ControlsTest {};
 
 TEST_F(SpinPageTest, StraySignsAreDroppedAndBlankTextsTellNothing)
 {
@@ -80,7 +80,7 @@ protected:
     }
 };
 
-class PagesTest : public c53::ControlsTest {
+class PagesTest : public buttons::ControlsTest {
 protected:
     TRecordingPages* AddPages()
     {

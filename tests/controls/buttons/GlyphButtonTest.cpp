@@ -1,6 +1,6 @@
 // Glyph speed buttons: pictures by number from the glyph library, the number as caption when
 // there is none, the error box when a picture cannot be read.
-#include "C53Fixtures.h"
+#include "ButtonFixtures.h"
 
 #include "controls/GSpdBtn.h"
 #include "controls/GlyphLibrary.h"
@@ -19,7 +19,7 @@ namespace {
 
 const char* const ReadError = "读取 BMP 发生错误";
 
-class GlyphButtonTest : public c53::ControlsTest {};
+class GlyphButtonTest : public buttons::ControlsTest {};
 
 TEST_F(GlyphButtonTest, NumbersShowTheirPictureOrTheNumber)
 {

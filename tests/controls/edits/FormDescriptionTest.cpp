@@ -8,19 +8,19 @@
 
 #include <gtest/gtest.h>
 
-namespace kvc52 {
+namespace kvedits {
 
 using namespace kv;
 
-/// The condition form of this test, read from TC52ConditionForm.dfm.
-class TC52ConditionForm : public TLookupForm {
+/// The condition form of this test, read from TEditsConditionForm.dfm.
+class TEditsConditionForm : public TLookupForm {
     Q_OBJECT
     Q_PROPERTY(kv::TKvBtnEdit* ed08 MEMBER ed08 DESIGNABLE false)
     Q_PROPERTY(kv::TKvComboBox* cbo05 MEMBER cbo05 DESIGNABLE false)
     Q_PROPERTY(kv::TDBLabel* lblPrintDate MEMBER lblPrintDate DESIGNABLE false)
     Q_PROPERTY(kv::TDBLabel* lblMode MEMBER lblMode DESIGNABLE false)
 public:
-    explicit TC52ConditionForm(TComponent* AOwner) : TLookupForm(AOwner) {}
+    explicit TEditsConditionForm(TComponent* AOwner) : TLookupForm(AOwner) {}
 
     Q_INVOKABLE void ed08Dialog(kv::TObject* Sender) { dialogSenders.push_back(Sender); }
 
@@ -33,10 +33,10 @@ public:
 
 namespace {
 
-TEST(C52FormDescription, ControlsComeWithTheirCompanionsInPlace)
+TEST(EditsFormDescription, ControlsComeWithTheirCompanionsInPlace)
 {
     DialogRecorder dialogs;
-    TC52ConditionForm* form = Create<TC52ConditionForm>(nullptr);
+    TEditsConditionForm* form = Create<TEditsConditionForm>(nullptr);
     ASSERT_NE(form->ed08, nullptr);
     ASSERT_NE(form->cbo05, nullptr);
     ASSERT_NE(form->lblPrintDate, nullptr);
@@ -78,6 +78,6 @@ TEST(C52FormDescription, ControlsComeWithTheirCompanionsInPlace)
 }
 
 } // namespace
-} // namespace kvc52
+} // namespace kvedits
 
 #include "FormDescriptionTest.moc"

@@ -20,7 +20,7 @@ inline void PrintTo(const TRect& r, std::ostream* os)
 }
 } // namespace kv
 
-namespace kvc52 {
+namespace kvedits {
 
 /// The rectangle of a control at left, top with width and height.
 inline kv::TRect Bounds(int left, int top, int width, int height)
@@ -85,4 +85,4 @@ protected:
     DialogRecorder* dialogs = nullptr;
 };
 
-} // namespace kvc52
+} // namespace kvedits

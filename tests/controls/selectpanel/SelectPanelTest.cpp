@@ -542,8 +542,11 @@ TEST_F(SelectPanelTest, SavedValueRoundTrip)
     choice->ApplySavedValue("sp_UserChoice" + etx + "False" + etx + "K1\x04K2\x04");
     EXPECT_FALSE(choice->UserChoice());
     EXPECT_EQ(choice->SavedValue(), "sp_UserChoice" + etx + "False" + etx + "K1\x04K2\x04");
-    choice->ApplySavedValue("sp_UserChoice" + etx + "False" + etx + "K3");
-    EXPECT_EQ(choice->ListBox->Rows().size(), 2u) << "a bad list in a user-choice value is ignored";
+    choice->ApplySavedValue("sp_UserChoice" + etx + "False" + etx + "K3\x04K4");
+    ASSERT_EQ(choice->ListBox->Rows().size(), 1u) << "a bad user-choice list keeps the rows that read";
+    EXPECT_EQ(choice->ListBox->Rows()[0], TSelectRow{"K3"});
+    choice->ApplySavedValue("sp_UserChoice" + etx + "False" + etx + "K5");
+    EXPECT_TRUE(choice->ListBox->Rows().empty()) << "and is emptied when no row reads";
     choice->ApplySavedValue("sp_UserChoice" + etx + "True" + etx + "7" + etx + "8");
     EXPECT_TRUE(choice->UserChoice());
     EXPECT_EQ(choice->edFinal->Text(), "8");
