@@ -5,6 +5,7 @@
 #include "erp/jobworker/Notices.h"
 
 #include "platform/os/StrUtils.h"
+#include "support/TessaroINI.h"
 
 #include "SmtpSink.h"
 #include "common/TempInstallation.h"
@@ -173,6 +174,48 @@ TEST(SendMail, FailuresNameTheReason)
     } catch (const ENoticeError& error) {
         EXPECT_NE(std::string(error.what()).find("was not sent"), std::string::npos);
         EXPECT_EQ(std::string(error.what()).find("secret-word"), std::string::npos) << "the password is never told";
+    }
+}
+
+TEST(SendMail, LogsInWithTheUserAndPasswordOfTheSettings)
+{
+    kvtest::SmtpSink sink;
+    TDeliverySettings settings;
+    settings.MailRelay = sink.Url();
+    settings.MailFrom = "erp@example.com";
+    settings.MailUser = "erp";
+    settings.MailPassword = "secret-word";
+    SendMail(settings, "cost@example.com", ComposeNotice(FinishedRun(), "ENG"));
+    const auto mails = sink.WaitForMails(1);
+    ASSERT_EQ(mails.size(), 1u);
+    const std::string plain = std::string("\0erp\0secret-word", 16);
+    EXPECT_EQ(mails[0].Login, "PLAIN " + QByteArray::fromStdString(plain).toBase64().toStdString());
+}
+
+TEST(ReadDeliverySettings, TheInstallationsMailAndGatewayWithTheScrambledPassword)
+{
+    TempInstallation install;
+    const std::string serverFolder = install.Root() + "/server/";
+    install.WriteTessaroKey(install.Root() + "/client/", serverFolder);
+    const std::string scrambled = ScramblePassword("secret-word", InstallationPasswordKey());
+    TempInstallation::WriteFile(serverFolder + "TessaroS.ini",
+                                "[Mail]\nRelay=smtp://mail.example.com\nFrom=erp@example.com\nUser=erp\nPassword="
+                                    + scrambled + "\n[SMS]\nCommand=/usr/local/bin/send-sms\nTimeoutSeconds=9\n");
+    const TDeliverySettings settings = ReadDeliverySettings();
+    EXPECT_EQ(settings.MailRelay, "smtp://mail.example.com");
+    EXPECT_EQ(settings.MailFrom, "erp@example.com");
+    EXPECT_EQ(settings.MailUser, "erp");
+    EXPECT_EQ(settings.MailPassword, "secret-word");
+    EXPECT_EQ(settings.SmsCommand, "/usr/local/bin/send-sms");
+    EXPECT_EQ(settings.SmsTimeoutSeconds, 9);
+
+    TempInstallation::WriteFile(serverFolder + "TessaroS.ini", "[Mail]\nPassword=secret-word\n");
+    try {
+        ReadDeliverySettings();
+        FAIL() << "a password in the clear";
+    } catch (const ENoticeError& error) {
+        EXPECT_NE(std::string(error.what()).find("not in the scrambled form"), std::string::npos);
+        EXPECT_EQ(std::string(error.what()).find("secret-word"), std::string::npos);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A loopback SMTP server for tests: it listens on 127.0.0.1 at a port of its own, answers every
-// command a mail client sends for one plain message, and keeps what it received.
+// A loopback SMTP server for tests: it listens on 127.0.0.1 at a port of its own, offers a plain
+// login, answers every command a mail client sends for one plain message, and keeps what it
+// received.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,6 +22,8 @@ public:
         std::string From;
         std::vector<std::string> Recipients;
         std::string Data;
+        /// The AUTH command's arguments, when the client logged in.
+        std::string Login;
     };
 
     SmtpSink()
@@ -95,13 +98,25 @@ private:
         std::string buffer;
         std::string line;
         Mail mail;
+        std::string login;
         while (ReadLine(client, buffer, line)) {
             const std::string command = line.substr(0, 4);
             if (command == "EHLO" || command == "HELO") {
-                Send(client, "250 sink");
+                Send(client, "250-sink\r\n250 AUTH PLAIN");
+            } else if (command == "AUTH") {
+                login = line.substr(5);
+                if (login == "PLAIN") {
+                    Send(client, "334 ");
+                    std::string response;
+                    if (!ReadLine(client, buffer, response))
+                        return;
+                    login += " " + response;
+                }
+                Send(client, "235 welcome");
             } else if (command == "MAIL") {
                 mail = Mail{};
                 mail.From = line.substr(10);
+                mail.Login = login;
                 Send(client, "250 OK");
             } else if (command == "RCPT") {
                 mail.Recipients.push_back(line.substr(8));
