@@ -261,6 +261,27 @@ TEST_F(JobWorker, AWorkerKilledInARunLeavesItFailedForTheNextWhichGoesOn)
     EXPECT_EQ(JobField(after, "JB011"), "3") << "the next worker goes on with the other jobs";
 }
 
+TEST_F(JobWorker, AnInterruptedPeriodicJobWaitsForItsNextRun)
+{
+    const std::string marks = install.Root() + "/marks";
+    std::filesystem::create_directories(marks);
+    Variant conditions = WithProgram(kvtest::PeriodicJobConditions(), u"TSTW01");
+    conditions[2][1] = Utf8ToUtf16(marks);
+    const std::string slow = Submit(conditions);
+
+    QProcess& first = StartWorker();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(marks + "/started-" + slow + "0001"); }, Deadline));
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(Deadline));
+
+    RunOnce();
+    EXPECT_EQ(RunField(slow, "0001", "JR005"), "4");
+    EXPECT_EQ(RunField(slow, "0001", "JR006"), InterruptedRunMessage);
+    EXPECT_EQ(JobField(slow, "JB011"), "5") << "the job stays active";
+    EXPECT_GT(JobField(slow, "JB008"), reportserver::DateTimeStamp(Now())) << "with its next run ahead";
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJR WHERE JR001 = ?", {SqlText(slow)}), "1");
+}
+
 TEST_F(JobWorker, TwoWorkersOnOneDatabaseNeverRunOneJobTwice)
 {
     std::vector<std::string> jobs;
