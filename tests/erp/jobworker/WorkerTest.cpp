@@ -335,6 +335,10 @@ TEST_F(JobWorker, ASubmittedJobStartsAWorkerOnlyWhenNoneWorks)
     Submit(kvtest::JobConditions());
     EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(started); }, Deadline));
     EXPECT_THROW(erp::StartJobWorkerIfIdle(lockPath, install.Root() + "/missing"), Exception);
+
+    WriteServerIni(install.Root() + "/missing");
+    const std::string kept = Submit(kvtest::JobConditions());
+    EXPECT_EQ(JobField(kept, "JB011"), "1") << "a worker that cannot start leaves the job stored and queued";
 }
 
 } // namespace
