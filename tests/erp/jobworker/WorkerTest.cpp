@@ -172,7 +172,9 @@ TEST_F(JobWorker, RunsAQueuedAndAPeriodicJobSubmittedThroughTheReportServer)
     const std::string queued = Submit(kvtest::JobConditions(shape));
     ASSERT_TRUE(QTest::qWaitFor([&] { return erp::TJobWorkerLock::IsHeld(lockPath); }, Deadline))
         << "the report server started a worker";
-    const std::string periodic = Submit(kvtest::PeriodicJobConditions());
+    Variant periodicConditions = kvtest::PeriodicJobConditions();
+    periodicConditions[0][12] = Variant(std::u16string(u"<Root><R1 ID=\"ADMIN\" Name=\"\" Type=\"5\" Msg=\"YNN\"/></Root>"));
+    const std::string periodic = Submit(periodicConditions);
 
     ASSERT_TRUE(WaitForSql("SELECT COUNT(*) FROM KVCJR WHERE JR005 IN ('3', '4')", "2"))
         << "the worker runs both jobs";
@@ -193,11 +195,15 @@ TEST_F(JobWorker, RunsAQueuedAndAPeriodicJobSubmittedThroughTheReportServer)
     EXPECT_EQ(next.substr(8), "080500");
     EXPECT_GT(next, reportserver::DateTimeStamp(Now())) << "its next run lies ahead";
 
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCIB"), "1") << "only ADMIN asked for a message";
-    EXPECT_EQ(Scalar("SELECT IB004 || IB005 FROM KVCIB WHERE IB001 = 'ADMIN'"), queued + "0001");
-    const std::string body = Scalar("SELECT IB007 FROM KVCIB WHERE IB001 = 'ADMIN'");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCIB"), "2") << "only ADMIN asked for messages";
+    EXPECT_EQ(Scalar("SELECT IB004 || IB005 FROM KVCIB WHERE IB001 = 'ADMIN' AND IB004 = ?", {SqlText(queued)}),
+              queued + "0001");
+    const std::string body = Scalar("SELECT IB007 FROM KVCIB WHERE IB004 = ?", {SqlText(queued)});
     EXPECT_NE(body.find("选择成本年月：202501 ～ 202512"), std::string::npos) << body;
     EXPECT_NE(body.find(output), std::string::npos) << body;
+    const std::string periodicBody = Scalar("SELECT IB007 FROM KVCIB WHERE IB004 = ?", {SqlText(periodic)});
+    EXPECT_NE(periodicBody.find("选择工单业务日期：20250112 ～ "), std::string::npos)
+        << "the notice tells the business date the run used\n" << periodicBody;
 
     const auto mails = sink.WaitForMails(2);
     ASSERT_EQ(mails.size(), 2u);
