@@ -120,6 +120,22 @@ TEST_F(NotifyTest, OkReturnsTheDocumentOfTheGridAndCancelTheOneGiven)
     EXPECT_EQ(DialogCaptions, (std::vector<std::string>(3, "被通知人")));
 }
 
+TEST_F(NotifyTest, OkKeepsWhatIsStillBeingTypedInTheGrid)
+{
+    TfrmNotify* dialog = NewDialog(InitialDocument);
+    ShowActive(*dialog);
+    TStringAlignGrid& grid = *dialog->grReceive;
+    grid.SetFocus();
+    grid.SetCol(1);
+    grid.SetEditorMode(true);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("管理员");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(dialog->Document(), Declaration + "<Root><R1 ID=\"COST01\" Name=\"管理员\" Msg=\"Y\"/></Root>")
+        << "Enter pressed the default button with the name still in the editor";
+}
+
 TEST_F(NotifyTest, TheDialogOffersOneRecipientTypeAndItsLanguagesHeaders)
 {
     WriteLanguageFile("CHS", "TfrmNotify", "<TfrmNotify><Cells30 Msg=\"电子邮箱\"/><me01 Lines_0=\"1.内部用户\" "
