@@ -34,12 +34,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QLineEdit::resizeEvent(event);
-        const int side = height();
-        button_->setGeometry(width() - side, 0, side, side);
+        const int side = std::min(height(), ButtonWidth);
+        button_->setGeometry(width() - side, 0, side, height());
         setTextMargins(0, 0, side, 0);
     }
 
 private:
+    static constexpr int ButtonWidth = 16;
     QToolButton* button_;
 };
 
