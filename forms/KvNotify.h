@@ -29,6 +29,10 @@
 //   * a portal answer without a status, or one that is no XML, is reported as a portal error
 //     like an answer with a failing status;
 //   * Ctrl+Delete on the only data row empties it (a grid keeps one row below its header);
+//   * OK first closes an editor still open in the grid, so that what is being typed there is
+//     part of the document (Enter presses OK straight from the editor);
+//   * the dialog's texts are converted for the interface before the recipients are loaded, so
+//     that the recipients' names and addresses are never converted;
 //   * the form's language texts are applied when the dialog is prepared, before the type list
 //     is cut to its one line and the recipients are loaded, so that loading the texts on show
 //     changes neither.

@@ -3,8 +3,6 @@
 #include "platform/text/ChineseConverter.h"
 #include "platform/xml/XmlDocument.h"
 
-#include <algorithm>
-
 namespace kv::portal {
 
 namespace {
