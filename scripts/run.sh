@@ -22,4 +22,6 @@ export KV_REGISTRY=$build/demo/registry
 if flock -n "$build/demo/server/Data/kvjobworker.lock" true; then
   nohup "$build/bin/kvjobworker" >/dev/null 2>&1 &
 fi
+# The portal's web service while the work centre runs, when the demo's "StartupPortal" is "Y".
+"$build/bin/kvportal" --if-startup --stop-with-parent &
 exec "$build/bin/workcenter" --company DEMO --user ADMIN --program WKOR52 "$@"

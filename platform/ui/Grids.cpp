@@ -382,7 +382,10 @@ void TCustomGrid::PushCurrentToPeer()
         return;
     PeerUpdate update(*this);
     auto* view = PeerAs<QTableView>();
-    view->selectionModel()->setCurrentIndex(model_->index(row_, col_), QItemSelectionModel::ClearAndSelect);
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (options_.testFlag(goRowSelect))
+        flags |= QItemSelectionModel::Rows;
+    view->selectionModel()->setCurrentIndex(model_->index(row_, col_), flags);
 }
 
 void TCustomGrid::PeerCurrentChanged(int col, int row)

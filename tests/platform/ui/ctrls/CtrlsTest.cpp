@@ -1319,6 +1319,19 @@ TEST_F(CtrlsTest, StringGridCellsAndLayout)
     EXPECT_EQ(view->model()->index(0, 0).data().toString(), QString::fromUtf8("收件人"));
 }
 
+TEST_F(CtrlsTest, RowSelectionSelectsTheCurrentRowWhole)
+{
+    auto* grid = make<TStringGrid>();
+    grid->SetOptions(grid->Options() | goRowSelect);
+    grid->SetRow(2);
+    auto* view = qobject_cast<QTableView*>(grid->Peer());
+    ASSERT_NE(view, nullptr);
+    const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+    EXPECT_EQ(selected.size(), grid->ColCount() - grid->FixedCols()) << "every cell of the row but the fixed ones";
+    for (const QModelIndex& index : selected)
+        EXPECT_EQ(index.row(), 2);
+}
+
 TEST_F(CtrlsTest, RefusedCellKeepsTheCurrentCell)
 {
     auto* grid = make<TStringGrid>();
