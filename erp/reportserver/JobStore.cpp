@@ -116,6 +116,15 @@ void FinishJob(erpdb::TConnection& connection, const std::string& number, const 
     });
 }
 
+std::optional<TStoredJob> FindJob(erpdb::TConnection& connection, const std::string& number)
+{
+    const erpdb::TRows rows =
+        connection.Select(std::string("SELECT ") + JobColumns + " FROM KVCJB WHERE JB001 = ?", {SqlText(number)});
+    if (rows.empty())
+        return std::nullopt;
+    return JobOfRow(rows.front());
+}
+
 std::vector<TStoredJob> ListJobs(erpdb::TConnection& connection, const std::string& statuses)
 {
     std::string sql = std::string("SELECT ") + JobColumns + " FROM KVCJB";

@@ -7,6 +7,7 @@
 // the same number. The condition array is kept as VariantText (JB014).
 #include "platform/ole/Variant.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,9 @@ std::string StoreJob(erpdb::TConnection& connection, const Variant& conditions, 
 /// Raises EReportServerError when the job does not exist.
 void FinishJob(erpdb::TConnection& connection, const std::string& number, const std::string& message,
                TDateTime reported);
+
+/// The job of that number; none when there is no such job.
+std::optional<TStoredJob> FindJob(erpdb::TConnection& connection, const std::string& number);
 
 /// The jobs whose status is one of the characters of statuses (every job for ""), by number.
 /// Raises EReportServerError naming the job whose stored conditions cannot be read.
