@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, lays out the demo installation and starts the work centre
 # on it with the report module WKOR52 (any arguments go to workcenter: --grab FILE.png saves a
-# picture instead of showing the window; use QT_QPA_PLATFORM=offscreen without a display).
+# picture instead of showing the window; use QT_QPA_PLATFORM=offscreen without a display). The
+# web report site kvreportsite serves on the address of the demo's site row (CMSMA) meanwhile.
 #
 # The login is filled in for the demo company DEMO and its administrator ADMIN. The password
 # comes from $KV_PASSWORD; when that is not set, from the demo users kvdemo lists.
@@ -17,4 +18,7 @@ if [ -z "${KV_PASSWORD+set}" ]; then
   export KV_PASSWORD
 fi
 export KV_REGISTRY=$build/demo/registry
-exec "$build/bin/workcenter" --company DEMO --user ADMIN --program WKOR52 "$@"
+"$build/bin/kvreportsite" &
+site=$!
+trap 'kill "$site" 2>/dev/null; wait "$site" 2>/dev/null || true' EXIT
+"$build/bin/workcenter" --company DEMO --user ADMIN --program WKOR52 "$@"
