@@ -31,17 +31,18 @@ TSiteResponse Message(int status, const std::string& culture, const std::string&
     return {status, HtmlType, RenderMessagePage(status, culture, reason), PageHeaders(), std::move(log)};
 }
 
-// Whether the job exists and is the one the link names.
-bool JobMatches(erpdb::TConnection& connection, const TViewQuery& query)
+// The stored number of the job the link names; "" when there is no such job or it is another's.
+std::string StoredJobNumber(erpdb::TConnection& connection, const TViewQuery& query)
 {
-    const erpdb::TRows rows = connection.Select("SELECT JB002, JB003, JB004, JB005 FROM KVCJB WHERE JB001 = ?",
+    const erpdb::TRows rows = connection.Select("SELECT JB001, JB002, JB003, JB004, JB005 FROM KVCJB WHERE JB001 = ?",
                                                 {SqlText(query.JobNumber)});
     if (rows.empty())
-        return false;
+        return "";
     const erp::TReportViewIdentity& id = query.Identity;
     const erpdb::TValues& row = rows.front();
-    return TextOf(row[0]) == id.Program && TextOf(row[1]) == id.Company && TextOf(row[2]) == id.User
-           && TextOf(row[3]) == id.Database;
+    const bool theirs = TextOf(row[1]) == id.Program && TextOf(row[2]) == id.Company && TextOf(row[3]) == id.User
+                        && TextOf(row[4]) == id.Database;
+    return theirs ? TextOf(row[0]) : std::string();
 }
 
 std::string OutputFolder(erpdb::TConnection& connection, const std::string& serverPath)
@@ -75,9 +76,10 @@ TSiteResponse TReportSite::ReportView(std::string_view rawQuery) const
     std::string text;
     try {
         const std::unique_ptr<erpdb::TConnection> connection = openConnection_();
-        if (!JobMatches(*connection, query))
+        const std::string number = StoredJobNumber(*connection, query);
+        if (number.empty())
             return Message(403, culture, "", who + "refused: no such job of theirs");
-        const std::string path = OutputFolder(*connection, serverPath_) + query.JobNumber + "0001.txt";
+        const std::string path = OutputFolder(*connection, serverPath_) + number + "0001.txt";
         if (!FileExists(path) || !ReadFileBytes(path, text))
             return Message(404, culture, "", who + "no output " + path);
     } catch (const std::exception& error) {
