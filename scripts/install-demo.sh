@@ -9,6 +9,7 @@
 #   client/MultiLanguage    the language files the build copies to the build tree's client
 #   client/Log, server/Log  the alert and named logs
 #   server/TessaroS.ini     the databases: SQLite files in server/Data            (made once)
+#                           and the web report site's link key, 32 random bytes  (made once)
 #   server/Data             KVSYS.sqlite and DEMO.sqlite, made by kvdemo          (made once)
 #
 # Files made once are left as they are afterwards, so changes to them are kept; remove the
@@ -23,6 +24,7 @@ bin=$build/bin
 classes=(
   "VarlenWorkCenter.Manager VarlenWorkCenter.so"
   "ReportCounterS.dmReportCounter ReportCounterS.so"
+  "InternetExplorer.Application InternetExplorer.so"
 )
 
 mkdir -p "$demo/registry" "$demo/client/Log" "$demo/server/Data" "$demo/server/Log"
@@ -72,6 +74,13 @@ MainDBName=Data
 [WorkDLLPath]
 Package=$bin/
 INI
+
+# The key that signs the links to the web report site: added to a configuration without one,
+# which then only its owner can read. It is never printed.
+if ! grep -q '^\[WebReport\]' "$demo/server/TessaroS.ini"; then
+  chmod 600 "$demo/server/TessaroS.ini"
+  printf '\n[WebReport]\nLinkKey=%s\n' "$(od -An -N32 -tx1 /dev/urandom | tr -d ' \n')" >>"$demo/server/TessaroS.ini"
+fi
 
 if [ ! -e "$demo/client/MultiLanguage" ]; then
   ln -s "$build/client/MultiLanguage" "$demo/client/MultiLanguage"

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, lays out the demo installation and starts the work centre
 # on it with the report module WKOR52, with the installation's job worker beside it (any
 # arguments go to workcenter: --grab FILE.png saves a picture instead of showing the window; use
-# QT_QPA_PLATFORM=offscreen without a display).
+# QT_QPA_PLATFORM=offscreen without a display). The web report site kvreportsite serves on the
+# address of the demo's site row (CMSMA) meanwhile.
 #
 # The login is filled in for the demo company DEMO and its administrator ADMIN. The password
 # comes from $KV_PASSWORD; when that is not set, from the demo users kvdemo lists.
@@ -24,4 +25,7 @@ if flock -n "$build/demo/server/Data/kvjobworker.lock" true; then
 fi
 # The portal's web service while the work centre runs, when the demo's "StartupPortal" is "Y".
 "$build/bin/kvportal" --if-startup --stop-with-parent &
-exec "$build/bin/workcenter" --company DEMO --user ADMIN --program WKOR52 "$@"
+"$build/bin/kvreportsite" &
+site=$!
+trap 'kill "$site" 2>/dev/null; wait "$site" 2>/dev/null || true' EXIT
+"$build/bin/workcenter" --company DEMO --user ADMIN --program WKOR52 "$@"

@@ -123,13 +123,21 @@ void FinishJob(erpdb::TConnection& connection, const std::string& number, const 
     });
 }
 
-TStoredJob ReadJob(erpdb::TConnection& connection, const std::string& number)
+std::optional<TStoredJob> FindJob(erpdb::TConnection& connection, const std::string& number)
 {
     const erpdb::TRows rows =
         connection.Select(std::string("SELECT ") + JobColumns + " FROM KVCJB WHERE JB001 = ?", {SqlText(number)});
     if (rows.empty())
-        throw EReportServerError("The job \"" + number + "\" does not exist");
+        return std::nullopt;
     return JobOfRow(rows.front());
+}
+
+TStoredJob ReadJob(erpdb::TConnection& connection, const std::string& number)
+{
+    std::optional<TStoredJob> job = FindJob(connection, number);
+    if (!job)
+        throw EReportServerError("The job \"" + number + "\" does not exist");
+    return std::move(*job);
 }
 
 std::vector<TStoredJob> ListJobs(erpdb::TConnection& connection, const std::string& statuses)

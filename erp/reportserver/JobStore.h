@@ -7,6 +7,7 @@
 // the same number. The condition array is kept as VariantText (JB014).
 #include "platform/ole/Variant.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,8 @@ std::string StoreJob(erpdb::TConnection& connection, const Variant& conditions, 
 void FinishJob(erpdb::TConnection& connection, const std::string& number, const std::string& message,
                TDateTime reported);
 
+/// The job of that number; none when there is no such job.
+std::optional<TStoredJob> FindJob(erpdb::TConnection& connection, const std::string& number);
 /// The job of that number. Raises EReportServerError when there is none or its stored
 /// conditions cannot be read.
 TStoredJob ReadJob(erpdb::TConnection& connection, const std::string& number);

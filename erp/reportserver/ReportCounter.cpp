@@ -1,5 +1,6 @@
 #include "erp/reportserver/ReportCounter.h"
 
+#include "erp/common/ReportViewLink.h"
 #include "erp/db/Database.h"
 #include "erp/reportserver/Arguments.h"
 #include "erp/reportserver/JobStore.h"
@@ -93,6 +94,7 @@ TReportCounter::TReportCounter(TConnectionOpener openConnection, TJobQueuedHook 
     AddMethod("DeleteConTable", &TReportCounter::deleteConTable, 1);
     AddMethod("ChangeConName", &TReportCounter::changeConName, 2);
     AddMethod("ListJobs", &TReportCounter::listJobs, 1);
+    AddMethod("SignReportView", &TReportCounter::signReportView, 4);
     ExportProvider(PlanProvider, [this] {
         return recorded([&] { return PlanRecords(connection(), planCreator_, planProgramme_); });
     });
@@ -227,6 +229,25 @@ Variant TReportCounter::listJobs(std::vector<Variant>& args)
         for (const TStoredJob& job : ListJobs(connection(), OptionalText(args[0], "The statuses")))
             rows.push_back(JobRow(job));
         return VarArrayOf(std::move(rows));
+    });
+}
+
+Variant TReportCounter::signReportView(std::vector<Variant>& args)
+{
+    return recorded([&] {
+        const std::string number = RequireText(args[0], "The job number");
+        erp::TReportViewIdentity identity;
+        identity.User = RequireText(args[1], "The user");
+        identity.Company = RequireText(args[2], "The company");
+        identity.Culture = RequireText(args[3], "The culture");
+        const std::optional<TStoredJob> job = FindJob(connection(), number);
+        if (!job || job->User != identity.User || job->Company != identity.Company
+            || !erp::IsReportViewCulture(identity.Culture))
+            return Wide("");
+        identity.Database = job->Database;
+        identity.Program = job->Program;
+        identity.MainTable = erp::ReportViewMainTable(job->Program, job->Number, identity.ExtName);
+        return Wide(erp::ReadReportLinkKey().Sign(identity));
     });
 }
 

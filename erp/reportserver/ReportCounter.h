@@ -21,6 +21,17 @@
 //                                         of statuses ("" every job), for the job worker and the
 //                                         job viewer: an array from 0 of rows [JB001 ... JB017],
 //                                         each row's JB014 read back into its condition array
+//     SignReportView(job, user, company, culture)
+//                                         the value of the query key "Signature" of the web
+//                                         report site's viewer link to the job's report
+//                                         (erp/common/ReportViewLink.h), for the job's own user
+//                                         and company only: "" for a job that does not exist,
+//                                         belongs to another user or company, or a culture the
+//                                         site does not serve ("en", "zh-CHS", "zh-CHT", "zh-CN",
+//                                         "zh-TW"). The link's other values must be the job's:
+//                                         DbName its database, ReportID its program, ExtName "",
+//                                         MainTable program + job + job + "0001". Raises when the
+//                                         installation has no link key
 //
 // Texts come back as wide strings, as from any automation server. The object opens its
 // database connection at the first call that needs it, and again after an opening failed.
@@ -72,6 +83,7 @@ private:
     Variant deleteConTable(std::vector<Variant>& args);
     Variant changeConName(std::vector<Variant>& args);
     Variant listJobs(std::vector<Variant>& args);
+    Variant signReportView(std::vector<Variant>& args);
     Variant submit(const Variant& conditions, bool direct, const std::string& computer);
 
     TConnectionOpener openConnection_;
