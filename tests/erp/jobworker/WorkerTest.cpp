@@ -195,7 +195,8 @@ TEST_F(JobWorker, RunsAQueuedAndAPeriodicJobSubmittedThroughTheReportServer)
     EXPECT_EQ(next.substr(8), "080500");
     EXPECT_GT(next, reportserver::DateTimeStamp(Now())) << "its next run lies ahead";
 
-    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCIB"), "2") << "only ADMIN asked for messages";
+    // A run is recorded before its notices go out.
+    ASSERT_TRUE(WaitForSql("SELECT COUNT(*) FROM KVCIB", "2")) << "only ADMIN asked for messages";
     EXPECT_EQ(Scalar("SELECT IB004 || IB005 FROM KVCIB WHERE IB001 = 'ADMIN' AND IB004 = ?", {SqlText(queued)}),
               queued + "0001");
     const std::string body = Scalar("SELECT IB007 FROM KVCIB WHERE IB004 = ?", {SqlText(queued)});
