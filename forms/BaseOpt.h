@@ -21,9 +21,10 @@
 //                   DynamicFields) and end with the condition slot the entry moves.
 //
 // Where this form differs from the original on purpose:
-// * A step of a cycle (days, weeks, months, runs) below 1 is refused when the edit is left
-//   ("E;000005" with the run-time texts) and becomes 1; the first run date of "every M months
-//   on the k-th weekday" is looked for in at most two months, so it always ends.
+// * A negative step of a cycle (days, weeks, months, runs), which the rule "not a non-zero
+//   integer becomes 1" lets pass, is refused when the edit is left ("E;000005" with the
+//   run-time texts) and becomes 1; a first run date with a month step below 1 is no date, so
+//   its search always ends.
 // * A periodic job whose next run can never come is refused when it is submitted, with a
 //   clear message, instead of being sent: a count of runs below 1, an end date before the
 //   start, or no first run before the end date.
@@ -422,8 +423,7 @@ private:
     // The period page.
     void ShowCyclePanel(TPanel* panel, int left, int top);
     void ApplyCycleModeClick();
-    void ResetNumber(TObject* sender, const char* replacement);
-    bool RefuseStepBelowOne(TObject* sender);
+    bool RefuseNegativeStep(TCustomEdit& step);
     bool CheckNextRunCanCome();
     std::string ScheduleFault(const Variant& periodArray) const;
     // The dynamic fields.
