@@ -30,7 +30,13 @@
 //   start, or no first run before the end date.
 // * The period page shows below its cycle settings the next five run dates with the condition
 //   dates each of those runs will use once the dynamic fields are applied, kept up to date as
-//   the schedule or a dynamic field is edited.
+//   the schedule or a dynamic field is edited. To hold them the page makes the form at least
+//   620 by 560 (instead of 538 by 424).
+// * A periodic job whose dynamic fields cannot be applied to its condition values is not sent
+//   (instead of being sent with an empty text for its values).
+// * The initial notification document writes the user code as an XML attribute value, so that
+//   a code with quotation marks or "&" keeps the document well formed.
+// * A moving date's day count is enabled only while its row moves and its mode is "加/减".
 // * The form does not override RunServerModule (the original's override only called the
 //   inherited one).
 // * The hidden notification-channel group of the system-options page, which nothing shows or

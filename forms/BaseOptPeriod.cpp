@@ -26,7 +26,7 @@ constexpr int CyclePanelTop = 13;
 constexpr int HourPanelLeft = 103;
 constexpr int HourPanelTop = 70;
 // The size the period page needs, its coming runs included.
-constexpr int PeriodPageWidth = 538;
+constexpr int PeriodPageWidth = 620;
 constexpr int PeriodPageHeight = 560;
 
 void FocusWhenPossible(TWinControl* control)
