@@ -17,4 +17,6 @@ if [ -z "${KV_PASSWORD+set}" ]; then
   export KV_PASSWORD
 fi
 export KV_REGISTRY=$build/demo/registry
+# The portal's web service while the work centre runs, when the demo's "StartupPortal" is "Y".
+"$build/bin/kvportal" --if-startup --stop-with-parent &
 exec "$build/bin/workcenter" --company DEMO --user ADMIN --program WKOR52 "$@"
