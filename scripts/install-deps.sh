@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev libcpp-httplib-dev libzip-dev zipcmp zipmerge ziptool
   fonts-noto-cjk
+  poppler-utils
 )
 for group in "$@"; do
   case "$group" in
