@@ -23,6 +23,7 @@ bin=$build/bin
 classes=(
   "VarlenWorkCenter.Manager VarlenWorkCenter.so"
   "ReportCounterS.dmReportCounter ReportCounterS.so"
+  "QueueManagerC.Class1 QueueManagerC.so"
 )
 
 mkdir -p "$demo/registry" "$demo/client/Log" "$demo/server/Data" "$demo/server/Log"
