@@ -99,16 +99,32 @@ void PaintPages(QPagedPaintDevice& device, const TReportDocument& document, int 
     const TCellSize cell = CellSize(font, &device);
     const QSizeF extent = PageExtent(document, cell);
     const QRectF area = device.pageLayout().paintRectPixels(device.logicalDpiX());
-    const double scale =
-        std::min({1.0, area.width() / std::max(extent.width(), 1.0), area.height() / std::max(extent.height(), 1.0)});
+    // A page shrinks to the sheet, unless that would take it below half the size that fits the
+    // width (an unpaged report, far longer than a sheet): then it goes on over as many sheets
+    // as it needs.
+    const double widthScale = std::min(1.0, area.width() / std::max(extent.width(), 1.0));
+    const double pageScale = std::min(widthScale, area.height() / std::max(extent.height(), 1.0));
+    const bool unpaged = pageScale < widthScale / 2;
+    const double scale = unpaged ? widthScale : pageScale;
+    const std::size_t sheetLines =
+        std::max<std::size_t>(1, static_cast<std::size_t>(area.height() / (cell.Line * scale)));
     const int last = std::min(to, static_cast<int>(document.Pages.size()));
+    bool firstSheet = true;
     for (int page = std::max(from, 1); page <= last; ++page) {
-        if (page > std::max(from, 1))
-            device.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        PaintLines(painter, document.Pages[static_cast<std::size_t>(page - 1)], font, cell);
-        painter.restore();
+        const std::vector<std::string>& lines = document.Pages[static_cast<std::size_t>(page - 1)];
+        const std::size_t step = unpaged ? sheetLines : std::max<std::size_t>(lines.size(), 1);
+        for (std::size_t begin = 0; begin == 0 || begin < lines.size(); begin += step) {
+            if (!firstSheet)
+                device.newPage();
+            firstSheet = false;
+            painter.save();
+            painter.scale(scale, scale);
+            PaintLines(painter,
+                       std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                lines.begin() + static_cast<std::ptrdiff_t>(std::min(begin + step, lines.size()))),
+                       font, cell);
+            painter.restore();
+        }
     }
 }
 

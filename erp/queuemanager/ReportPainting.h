@@ -2,7 +2,9 @@
 // Drawing a report's pages: on the screen's page view, on the printer and into PDF files. Each
 // character sits at its column (a double-byte character takes two), so the fixed-width layout
 // keeps its columns in any font. A printed or exported report page takes one sheet, in the
-// orientation its width needs, scaled down when the sheet is smaller than the page.
+// orientation its width needs, scaled down when the sheet is smaller than the page; a page far
+// longer than a sheet (an unpaged report) is only fitted to the width and goes on over further
+// sheets.
 #include "erp/queuemanager/ReportDocument.h"
 
 #include <QtGui/QFont>
@@ -33,7 +35,7 @@ QSizeF PageExtent(const TReportDocument& document, const TCellSize& cell);
 void PaintLines(QPainter& painter, const std::vector<std::string>& lines, const QFont& font, const TCellSize& cell,
                 int highlightedLine = -1);
 
-/// Prints the pages from `from` to `to` (from 1, inclusive) on the device, one sheet each. The
+/// Prints the pages from `from` to `to` (from 1, inclusive) on the device, as above. The
 /// device's page layout must be set; ChooseOrientation picks the one the width needs.
 void PaintPages(QPagedPaintDevice& device, const TReportDocument& document, int from, int to);
 /// Sets the device's sheet to A4 in the orientation the report's width needs.

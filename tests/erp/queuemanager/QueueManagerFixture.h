@@ -68,10 +68,11 @@ protected:
     }
 
     /// Stores a job of the user as the design flow does; its number.
-    std::string StoreJob(const std::u16string& user)
+    std::string StoreJob(const std::u16string& user, const std::u16string& reportType = u"F")
     {
         TJobShape shape;
         shape.User = user;
+        shape.ReportType = reportType;
         std::vector<kv::Variant> args{kv::VarArrayOf({Environment(shape), ConditionTexts(), ConditionValues()}),
                                       u"TESTPC"};
         const std::string number = kv::OleInvoke(reportServer, "Request1", args).AsString();
@@ -94,10 +95,10 @@ protected:
     }
 
     /// A job of the user with its report written.
-    std::string JobWithReport(const std::u16string& user = u"COST01")
+    std::string JobWithReport(const std::u16string& user = u"COST01", const std::u16string& reportType = u"F")
     {
-        const std::string number = StoreJob(user);
-        RunServerModule(number, kv::Utf16ToUtf8(user));
+        const std::string number = StoreJob(user, reportType);
+        RunServerModule(number, kv::Utf16ToUtf8(user), kv::Utf16ToUtf8(reportType));
         return number;
     }
 

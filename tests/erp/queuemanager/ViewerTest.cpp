@@ -159,6 +159,21 @@ TEST_F(QueueManagerTest, PdfExportHoldsTheReportsTextWithTheCjkFontEmbedded)
         EXPECT_NE(text.find(Compatible(expected)), std::string::npos) << expected;
 }
 
+TEST_F(QueueManagerTest, AnUnpagedReportIsPrintedOverAsManySheetsAsItNeeds)
+{
+    ASSERT_EQ(OpenReport(JobWithReport(u"COST01", u"CR")), 0);
+    TForm* viewer = Viewer();
+    ASSERT_EQ(Property(viewer, "PageCount"), 1);
+    const std::size_t lines = Lines(PageText(viewer, 1)).size();
+    exportFile = install.Root() + "/unpaged.pdf";
+    Click(viewer, "btnPdf");
+    const std::string text = Compatible(ProgramOutput("pdftotext", {"-layout", QString::fromStdString(exportFile), "-"}));
+    const auto sheets = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\f'));
+    EXPECT_GT(sheets, 1u);
+    EXPECT_LT(sheets, lines / 20) << "the sheets hold too few lines";
+    EXPECT_NE(text.find(Compatible("总计")), std::string::npos);
+}
+
 TEST_F(QueueManagerTest, AnExportIntoAnExistingFileAsksFirstAndKeepsItWhenRefused)
 {
     ASSERT_EQ(OpenReport(JobWithReport()), 0);
