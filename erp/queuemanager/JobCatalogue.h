@@ -47,8 +47,9 @@ std::optional<TJobInfo> FindJob(erpdb::TConnection& connection, const std::strin
 /// The user's jobs with their runs, the newest first.
 std::vector<TJobInfo> UserJobs(erpdb::TConnection& connection, const std::string& user);
 
-/// The condition values a run used: the run's own (JR008, after its moving dates) when it has
-/// them, else the section of the job's condition array. Raises an Exception when neither can be
+/// The condition values a run used: the run's own (JR008, after its moving dates, kept as
+/// VariantText as the job's array is) when it has them, else the section of the job's condition
+/// array (JB014). Raises an Exception when neither can be
 /// read.
 Variant RunConditionValues(erpdb::TConnection& connection, const std::string& number, const std::string& sequence);
 

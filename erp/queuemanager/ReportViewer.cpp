@@ -163,6 +163,15 @@ T* TReportViewer::Make(TWinControl* parent, const char* name, int left, int top,
     return control;
 }
 
+// A sheet takes the page control's display area when it joins it.
+TTabSheet* TReportViewer::MakeSheet(const char* name)
+{
+    auto* sheet = new TTabSheet(this);
+    sheet->SetName(name);
+    sheet->SetPageControl(pages_);
+    return sheet;
+}
+
 TButton* TReportViewer::MakeButton(TWinControl* parent, const char* name, int left, int width,
                                    void (TReportViewer::*handler)(TObject*))
 {
@@ -184,8 +193,7 @@ TReportViewer::TReportViewer(TComponent* AOwner) : TForm(AOwner)
     BuildTools();
     pages_ = Make<TPageControl>(this, "pgViewer", 0, 0, 0, 0);
     pages_->SetAlign(alClient);
-    reportSheet_ = Make<TTabSheet>(pages_, "tsReport", 0, 0, 0, 0);
-    reportSheet_->SetPageControl(pages_);
+    reportSheet_ = MakeSheet("tsReport");
     view_ = Make<TReportPageView>(reportSheet_, "pvPage", 0, 0, 0, 0);
     view_->SetAlign(alClient);
     BuildJobsPage();
@@ -217,8 +225,7 @@ void TReportViewer::BuildTools()
 
 void TReportViewer::BuildJobsPage()
 {
-    jobsSheet_ = Make<TTabSheet>(pages_, "tsJobs", 0, 0, 0, 0);
-    jobsSheet_->SetPageControl(pages_);
+    jobsSheet_ = MakeSheet("tsJobs");
     auto* buttons = Make<TPanel>(jobsSheet_, "pnlJobButtons", 0, 0, 0, ToolHeight + 4);
     buttons->SetAlign(alTop);
     buttons->SetCaption("");
@@ -236,8 +243,7 @@ void TReportViewer::BuildJobsPage()
 
 void TReportViewer::BuildDesignPage()
 {
-    designSheet_ = Make<TTabSheet>(pages_, "tsDesign", 0, 0, 0, 0);
-    designSheet_->SetPageControl(pages_);
+    designSheet_ = MakeSheet("tsDesign");
     const char* labels[] = {"lblFont", "lblSize", "lblLines", "lblWidth"};
     for (int row = 0; row < 4; ++row)
         Make<TLabel>(designSheet_, labels[row], 16, 20 + row * 34, 110, 16);

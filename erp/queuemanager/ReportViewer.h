@@ -97,6 +97,7 @@ public:
 private:
     template <typename T>
     T* Make(TWinControl* parent, const char* name, int left, int top, int width, int height);
+    TTabSheet* MakeSheet(const char* name);
     TButton* MakeButton(TWinControl* parent, const char* name, int left, int width, void (TReportViewer::*handler)(TObject*));
     void BuildTools();
     void BuildJobsPage();

@@ -9,6 +9,8 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QProcess>
+#include <QtGui/QImage>
+#include <QtWidgets/QScrollArea>
 
 #include <algorithm>
 #include <sstream>
@@ -104,6 +106,42 @@ TEST_F(QueueManagerTest, PagesAndZoomStayWithinTheReport)
     for (int i = 0; i < 20; ++i)
         Click(viewer, "btnZoomOut");
     EXPECT_EQ(Property(viewer, "Zoom"), 50);
+}
+
+// The sheet the page is drawn on: its size and how many of its pixels are ink.
+struct TSheetPicture {
+    QSize Size;
+    int Ink = 0;
+};
+
+TSheetPicture SheetPicture(TForm* viewer)
+{
+    auto* frame = qobject_cast<QScrollArea*>(Part<TWinControl>(viewer, "pvPage")->Peer());
+    EXPECT_NE(frame, nullptr);
+    QWidget* sheet = frame->widget();
+    const QImage image = sheet->grab().toImage();
+    TSheetPicture picture{sheet->size(), 0};
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++picture.Ink;
+    return picture;
+}
+
+TEST_F(QueueManagerTest, ThePageIsDrawnOnASheetThatGrowsWithTheZoom)
+{
+    ASSERT_EQ(OpenReport(JobWithReport()), 0);
+    TForm* viewer = Viewer();
+    const TSheetPicture normal = SheetPicture(viewer);
+    EXPECT_GT(normal.Ink, 1000);
+    Click(viewer, "btnZoomIn");
+    Click(viewer, "btnZoomIn");
+    Click(viewer, "btnZoomIn");
+    Click(viewer, "btnZoomIn");
+    const TSheetPicture doubled = SheetPicture(viewer);
+    EXPECT_NEAR(doubled.Size.width(), 2 * normal.Size.width(), normal.Size.width() / 10);
+    EXPECT_NEAR(doubled.Size.height(), 2 * normal.Size.height(), normal.Size.height() / 10);
+    EXPECT_GT(doubled.Ink, 2 * normal.Ink);
 }
 
 TEST_F(QueueManagerTest, FindGoesToTheNextLineHoldingTheTextAndRoundToTheFirst)
