@@ -35,7 +35,12 @@ Variant TQueueManager::openReport(std::vector<Variant>& args)
         TOpenedRun run = OpenRun(*connection, request.JobNumber, request.Sequence, request.JobUser, request.User,
                                  language);
         auto* viewer = Create<TReportViewer>(nullptr);
-        viewer->Open(std::move(connection), request.User, std::move(run), request.Design, language);
+        try {
+            viewer->Open(std::move(connection), request.User, std::move(run), request.Design, language);
+        } catch (...) {
+            viewer->Free();
+            throw;
+        }
         viewer->Show();
         return 0;
     } catch (const EOpenRefused& refused) {

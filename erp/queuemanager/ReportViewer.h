@@ -3,7 +3,8 @@
 // with page navigation, zoom, find, printing, and export to PDF and CSV; a page of the user's
 // jobs and runs, from which any run with a report can be opened; and, when asked for, the design
 // page of a fixed-width report: font, size, lines per page and width, laid out again in place by
-// the server module's layout.
+// the server module's layout, with the captions of the interface language. A report laid out
+// again is what the viewer then shows, prints and exports; the run's own files stay as they are.
 //
 // The parts are named for hooks and scripts: the buttons "btnFirst", "btnPrior", "btnNext",
 // "btnLast", "btnZoomIn", "btnZoomOut", "btnFind", "btnPrint", "btnPdf", "btnCsv", "btnApply",
