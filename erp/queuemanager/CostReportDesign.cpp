@@ -127,24 +127,20 @@ std::string TCostReportDesign::Csv() const
             csv.Add(*group + " " + element);
     csv.EndRow();
 
-    const auto addFigures = [&](const TCostFigures& figures, int quantityDecimals, bool totalRow) {
+    const auto addFigures = [&](const TCostFigures& figures, int quantityDecimals) {
         const int shown = std::clamp(quantityDecimals, 0, 6);
-        for (std::int64_t quantity : {figures.Planned, figures.Completed, figures.Scrapped, figures.Destroyed}) {
-            if (totalRow)
-                csv.Add("");
-            else
-                csv.Add(erpdb::RescaleFixed(quantity, erpdb::AmountScale, shown), shown);
-        }
+        for (std::int64_t quantity : {figures.Planned, figures.Completed, figures.Scrapped, figures.Destroyed})
+            csv.Add(erpdb::RescaleFixed(quantity, erpdb::AmountScale, shown), shown);
         for (int e = 0; e <= ElementCount; ++e)
             csv.Add(figures.CostAmount(e, setting_.AmountDecimals), setting_.AmountDecimals);
         for (int e = 0; e <= ElementCount; ++e)
-            csv.Add(totalRow ? std::nullopt : figures.UnitCost(e, setting_.UnitDecimals), setting_.UnitDecimals);
+            csv.Add(figures.UnitCost(e, setting_.UnitDecimals), setting_.UnitDecimals);
         if (!compare)
             return;
         for (int e = 0; e <= ElementCount; ++e)
-            csv.Add(totalRow ? std::nullopt : figures.StandardUnitCost(e, setting_.UnitDecimals), setting_.UnitDecimals);
+            csv.Add(figures.StandardUnitCost(e, setting_.UnitDecimals), setting_.UnitDecimals);
         for (int e = 0; e <= ElementCount; ++e)
-            csv.Add(totalRow ? std::nullopt : figures.UnitVariance(e, setting_.UnitDecimals), setting_.UnitDecimals);
+            csv.Add(figures.UnitVariance(e, setting_.UnitDecimals), setting_.UnitDecimals);
         for (int e = 0; e <= ElementCount; ++e)
             csv.Add(figures.VariancePercent(e), PercentDecimals);
     };
@@ -156,7 +152,7 @@ std::string TCostReportDesign::Csv() const
         csv.Add(record.Unit);
         if (!detail)
             csv.Add(std::to_string(record.WorkOrderCount));
-        addFigures(record.Figures, record.QuantityDecimals, false);
+        addFigures(record.Figures, record.QuantityDecimals);
         csv.EndRow();
     };
 
@@ -172,15 +168,35 @@ std::string TCostReportDesign::Csv() const
             csv.Add(item.Item.Item);
             csv.Add(item.Item.ItemName);
             csv.Add(item.Item.Unit);
-            addFigures(item.Item.Figures, item.Item.QuantityDecimals, false);
+            addFigures(item.Item.Figures, item.Item.QuantityDecimals);
             csv.EndRow();
         }
     }
-    csv.Add(captions.GrandTotal);
-    // The grand total has no identification besides its caption.
-    for (int blank = 0; blank < 3; ++blank)
+    // The grand total has no identification besides its caption; with comparison its standard
+    // cost and cost variance follow as rows of their own, in the actual-cost columns, as the
+    // report prints them.
+    const auto addTotalRow = [&](const std::string& caption, auto amount) {
+        csv.Add(caption);
+        for (int blank = 0; blank < 7; ++blank)
+            csv.Add("");
+        for (int e = 0; e <= ElementCount; ++e)
+            csv.Add(amount(e), setting_.AmountDecimals);
+    };
+    addTotalRow(captions.GrandTotal, [&](int e) { return std::optional(report_.Total.CostAmount(e, setting_.AmountDecimals)); });
+    for (int e = 0; e <= ElementCount; ++e)
         csv.Add("");
-    addFigures(report_.Total, 0, true);
+    if (compare) {
+        for (int blank = 0; blank < 2 * (ElementCount + 1); ++blank)
+            csv.Add("");
+        for (int e = 0; e <= ElementCount; ++e)
+            csv.Add(report_.Total.VariancePercent(e), PercentDecimals);
+        csv.EndRow();
+        addTotalRow(captions.StdCost,
+                    [&](int e) { return std::optional(report_.Total.StandardAmount(e, setting_.AmountDecimals)); });
+        csv.EndRow();
+        addTotalRow(captions.CostVariance,
+                    [&](int e) { return std::optional(report_.Total.VarianceAmount(e, setting_.AmountDecimals)); });
+    }
     csv.EndRow();
     return csv.Text();
 }

@@ -49,7 +49,8 @@ public:
     TReportDocument Layout(const TLayoutChoice& choice) const;
     /// The report's rows as CSV (UTF-8 with a byte-order mark, lines ended by CR LF): a caption
     /// row, then a row per item (summary) or per work order with the items' subtotals
-    /// (detail), then the grand total, every number rounded as printed.
+    /// (detail), then the grand total and, with comparison, the total standard cost and cost
+    /// variance as rows of their own, every number rounded as printed.
     std::string Csv() const;
 
 private:

@@ -250,7 +250,7 @@ TEST_F(QueueManagerTest, CsvRowsAreTheReportsRecords)
     const std::string text = TempInstallation::ReadFile(ReportFile(number + "0001", ".txt"));
     int workOrders = 0;
     int subtotals = 0;
-    for (std::size_t r = 1; r + 1 < rows.size(); ++r) {
+    for (std::size_t r = 1; r + 3 < rows.size(); ++r) {
         const std::string first = rows[r].substr(0, rows[r].find(','));
         if (first == "品号小计") {
             ++subtotals;
@@ -268,20 +268,26 @@ TEST_F(QueueManagerTest, CsvRowsAreTheReportsRecords)
         ++printedSubtotals;
     EXPECT_EQ(static_cast<std::size_t>(subtotals), printedSubtotals);
 
-    // The grand total's actual cost, the last of its five amounts, as printed.
-    std::vector<std::string> total;
-    std::stringstream cells(rows.back());
-    for (std::string cell; std::getline(cells, cell, ',');)
-        total.push_back(cell);
-    ASSERT_EQ(total.size(), 33u) << rows.back();
-    EXPECT_EQ(total[0], "总计");
+    // The grand total's actual cost, standard cost and variance, the last of their five
+    // amounts, as printed.
     const std::vector<std::string> lines = Lines(text);
     const auto caption = std::find(lines.rbegin(), lines.rend(), "总计");
     ASSERT_NE(caption, lines.rend());
-    std::string printed = *(caption - 1);
-    EXPECT_NE(printed.find("实际成本"), std::string::npos) << printed;
-    printed.erase(std::remove(printed.begin(), printed.end(), ','), printed.end());
-    EXPECT_EQ(printed.substr(printed.find_last_of(' ') + 1), total[12]);
+    const std::vector<std::string> totalRows(rows.end() - 3, rows.end());
+    for (std::size_t t = 0; t < totalRows.size(); ++t) {
+        std::vector<std::string> cells;
+        std::stringstream row(totalRows[t]);
+        for (std::string cell; std::getline(row, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_GE(cells.size(), 13u) << totalRows[t];
+        EXPECT_EQ(cells[0], (std::vector<std::string>{"总计", "标准成本", "成本差异"})[t]);
+        if (t == 0)
+            EXPECT_EQ(cells.size(), 33u);
+        std::string printed = *(caption - 1 - static_cast<std::ptrdiff_t>(t));
+        printed.erase(std::remove(printed.begin(), printed.end(), ','), printed.end());
+        EXPECT_EQ(printed.substr(printed.find_last_of(' ') + 1), cells[12]) << printed;
+    }
+    EXPECT_EQ(workOrders + subtotals + 1 + 3, static_cast<int>(rows.size()));
 }
 
 TEST_F(QueueManagerTest, TheDesignPageLaysTheReportOutAgainInPlace)
