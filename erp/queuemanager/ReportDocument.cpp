@@ -7,6 +7,7 @@
 #include <QtCore/QJsonParseError>
 #include <QtCore/QUtf8StringView>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -25,7 +26,8 @@ int RequireInteger(const QJsonObject& object, const char* key, int low, int high
     if (!value.isDouble())
         throw EReportOutputError(std::string("The report metadata has no number \"") + key + "\"");
     const double number = value.toDouble();
-    if (number != static_cast<double>(static_cast<long long>(number)) || number < low || number > high)
+    // The range first: a number far out of it has no integer to compare with.
+    if (!(number >= low && number <= high) || number != std::floor(number))
         throw EReportOutputError(std::string("The report metadata's \"") + key + "\" must be a whole number from "
                                  + std::to_string(low) + " to " + std::to_string(high));
     return static_cast<int>(number);

@@ -51,6 +51,7 @@ const TMalformedCase MalformedCases[] = {
     {"BlankFont", "a\n\fb\n", R"({"font": " ", "size": 10, "width": 93, "lines": 3, "pages": 2})", "names no font"},
     {"SizeAsText", "a\n\fb\n", R"({"font": "x", "size": "10", "width": 93, "lines": 3, "pages": 2})", "no number \"size\""},
     {"FractionalWidth", "a\n\fb\n", R"({"font": "x", "size": 10, "width": 93.5, "lines": 3, "pages": 2})", "\"width\" must be"},
+    {"HugeSize", "a\n\fb\n", R"({"font": "x", "size": 1e300, "width": 93, "lines": 3, "pages": 2})", "\"size\" must be"},
     {"NoLines", "a\n\fb\n", R"({"font": "x", "size": 10, "width": 93, "lines": 0, "pages": 2})", "\"lines\" must be"},
     {"FewerPagesThanNamed", "a\n", GoodMetadata, "fewer pages than the 2"},
     {"MorePagesThanNamed", "a\n\fb\n\fc\n", GoodMetadata, "more pages than the 2"},
