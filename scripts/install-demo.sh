@@ -25,6 +25,7 @@ classes=(
   "VarlenWorkCenter.Manager VarlenWorkCenter.so"
   "ReportCounterS.dmReportCounter ReportCounterS.so"
   "InternetExplorer.Application InternetExplorer.so"
+  "QueueManagerC.Class1 QueueManagerC.so"
 )
 
 mkdir -p "$demo/registry" "$demo/client/Log" "$demo/server/Data" "$demo/server/Log"

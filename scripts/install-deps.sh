@@ -13,6 +13,7 @@ packages=(
   libcurl4-openssl-dev libcpp-httplib-dev libzip-dev zipcmp zipmerge ziptool
   fonts-noto-cjk
   chromium
+  poppler-utils
 )
 for group in "$@"; do
   case "$group" in

@@ -7,21 +7,19 @@
 // server folder) as "<run id>.txt" (UTF-8) and "<run id>.json" with what a viewer needs: font,
 // size, width, lines per page and pages.
 #include "erp/common/InstallationDatabase.h"
+#include "erp/common/ReportOutput.h"
 #include "erp/db/Database.h"
 #include "erp/servermodule/CostFigures.h"
 #include "erp/servermodule/ReportLayout.h"
+#include "erp/servermodule/ReportSetting.h"
 #include "platform/os/DateTime.h"
 #include "platform/os/Files.h"
 #include "platform/os/StrUtils.h"
 #include "platform/text/CodePage.h"
-#include "support/LibStrs.h"
 #include "support/SvrController.h"
-#include "support/TessaroINI.h"
 
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
-#include <QtGui/QFontDatabase>
-#include <QtGui/QGuiApplication>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -33,9 +31,6 @@ namespace kv::servermodule {
 
 namespace {
 
-using erpdb::SqlText;
-using erpdb::TextOf;
-
 enum TCallIndex { callCompany = 2, callUser = 3, callDatabase = 4, callConditions = 5, callReportType = 7,
                   callRunId = 8, callCodePage = 11 };
 
@@ -45,37 +40,9 @@ bool IsUnregisteredRunId(const std::string& runId)
     return runId.empty() || runId == "0001" || runId == "00010001";
 }
 
-// Whether a font family is installed. Without a GUI application the fonts cannot be asked for,
-// and the family is taken as given.
-bool FontExists(const std::string& family)
-{
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return true;
-    return QFontDatabase::families().contains(QString::fromStdString(family), Qt::CaseInsensitive);
-}
-
-std::string SystemParameter(erpdb::TConnection& connection, const std::string& company, const std::string& name,
-                            const std::string& fallback)
-{
-    const erpdb::TRows rows = connection.Select("SELECT SP003 FROM ADMSP WHERE SP001 = ? AND UPPER(SP002) = ?",
-                                                {SqlText(company), SqlText(UpperCase(name))});
-    return rows.empty() ? fallback : TextOf(rows.front()[0]);
-}
-
-int DecimalsParameter(erpdb::TConnection& connection, const std::string& company, const std::string& name, int fallback)
-{
-    int decimals = 0;
-    return TryStrToInt(Trim(SystemParameter(connection, company, name, "")), decimals) && decimals >= 0 && decimals <= 6
-               ? decimals
-               : fallback;
-}
-
 std::string OutputFolder(erpdb::TConnection& connection)
 {
-    const erpdb::TRows rows = connection.Select("SELECT MA003 FROM KVCINTMA WHERE MA001 = ?", {SqlText("ReportOutput")});
-    const std::string folder = NativePath(rows.empty() ? std::string("Report") : Trim(TextOf(rows.front()[0])));
-    const std::string path =
-        IncludeTrailingPathDelimiter(IsAbsolutePath(folder) ? folder : TTessaroIniS().ServerPath() + folder);
+    const std::string path = erp::ReportOutputFolder(connection);
     if (!ForceDirectories(path))
         throw Exception("The report folder " + path + " cannot be made");
     return path;
@@ -116,12 +83,6 @@ void WriteFile(const std::string& path, const std::string& bytes)
         throw Exception("The report file " + path + " cannot be written");
 }
 
-std::string PrintDateText(const TReportConditions& conditions, const std::string& separator)
-{
-    const TDateTime date = conditions.PrintDate.empty() ? Date() : YMDToDate(conditions.PrintDate);
-    return FormatDateByType(conditions.DateStyle, separator, date);
-}
-
 class TCostAnalysisController : public kv::TSvrController {
 public:
     void Execute(const Variant& callArray) override
@@ -144,17 +105,12 @@ private:
         if (reportType != "F" && reportType != "CR")
             throw Exception("Report type \"" + reportType + "\" is not one this report writes");
         const std::string company = VarToStr(call[callCompany]);
-        const TReportConditions conditions = ReadConditions(call[callConditions], FontExists);
+        const TReportConditions conditions = ReadConditions(call[callConditions], ReportFontInstalled);
 
         auto connection = erpdb::TConnection::Open(erp::ReadInstallationDatabase(), erpdb::TOpenMode::ReadOnly);
         connection->UseCompany(VarToStr(call[callDatabase]));
-        TReportSetting setting;
-        setting.CompanyName = SystemParameter(*connection, company, "KVC002", company);
-        setting.DateSeparator = SystemParameter(*connection, company, "Sys002", "/").substr(0, 1);
-        setting.PrintDate = PrintDateText(conditions, setting.DateSeparator);
-        setting.AmountDecimals = DecimalsParameter(*connection, company, "COS002", 2);
-        setting.UnitDecimals = DecimalsParameter(*connection, company, "COS003", 4);
-        setting.Language = LanguageOfCodePage(Trim(VarToStr(call[callCodePage])));
+        const TReportSetting setting =
+            ReadReportSetting(*connection, company, conditions, VarToStr(call[callCodePage]));
 
         const TCostReport report = ComputeCostReport(
             *connection, conditions, ReadWorkCentreRestriction(*connection, VarToStr(call[callUser])));
