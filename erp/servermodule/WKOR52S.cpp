@@ -1,4 +1,5 @@
-// The server module of the work-order cost analysis. A report form loads it for a direct run and
+// The server module of the work-order cost analysis. A report form loads it for a direct run,
+// gets its controller through the contract the form calls it by (support/SvrController.h) and
 // passes the call array:
 //     [2] company, [3] user, [4] company database, [5] the condition values (slots from 1),
 //     [7] report type ("F" paged, "CR" unpaged for the web site), [8] run id,
@@ -10,12 +11,12 @@
 #include "erp/db/Database.h"
 #include "erp/servermodule/CostFigures.h"
 #include "erp/servermodule/ReportLayout.h"
-#include "erp/servermodule/SvrController.h"
 #include "platform/os/DateTime.h"
 #include "platform/os/Files.h"
 #include "platform/os/StrUtils.h"
 #include "platform/text/CodePage.h"
 #include "support/LibStrs.h"
+#include "support/SvrController.h"
 #include "support/TessaroINI.h"
 
 #include <QtCore/QJsonDocument>
@@ -124,7 +125,7 @@ std::string PrintDateText(const TReportConditions& conditions, const std::string
 
 class TCostAnalysisController : public TSvrController {
 public:
-    void Work(const Variant& callArray) override
+    void Execute(const Variant& callArray) override
     {
         try {
             message_ = Utf8ToUtf16(Run(callArray));
@@ -134,7 +135,7 @@ public:
         }
     }
 
-    std::u16string Message() override { return message_; }
+    std::u16string GetMessage() override { return message_; }
 
 private:
     // Writes the report; the path of its text.
@@ -185,7 +186,7 @@ private:
 
 } // namespace kv::servermodule
 
-extern "C" __attribute__((visibility("default"))) kv::servermodule::TSvrController* GetSvrController()
+extern "C" __attribute__((visibility("default"))) kv::TSvrController* GetSvrController()
 {
     return new kv::servermodule::TCostAnalysisController();
 }
