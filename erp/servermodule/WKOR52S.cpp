@@ -7,6 +7,9 @@
 // The report goes to the installation's output folder (setting "ReportOutput", relative to the
 // server folder) as "<run id>.txt" (UTF-8) and "<run id>.json" with what a viewer needs: font,
 // size, width, lines per page and pages.
+//
+// Where this module differs on purpose: a run id that is not letters, digits, "-" and "_" (one
+// that would name a file in another folder) fails the run before anything is read or written.
 #include "erp/common/InstallationDatabase.h"
 #include "erp/db/Database.h"
 #include "erp/servermodule/CostFigures.h"
@@ -27,6 +30,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -44,6 +48,15 @@ enum TCallIndex { callCompany = 2, callUser = 3, callDatabase = 4, callCondition
 bool IsUnregisteredRunId(const std::string& runId)
 {
     return runId.empty() || runId == "0001" || runId == "00010001";
+}
+
+// A run id names the report's files in the output folder, so it may hold only letters, digits,
+// "-" and "_": nothing that leads into another folder.
+bool IsFileNameRunId(const std::string& runId)
+{
+    return std::all_of(runId.begin(), runId.end(), [](unsigned char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+    });
 }
 
 // Whether a font family is installed. Without a GUI application the fonts cannot be asked for,
@@ -144,6 +157,9 @@ private:
         const std::string reportType = UpperCase(Trim(VarToStr(call[callReportType])));
         if (reportType != "F" && reportType != "CR")
             throw Exception("Report type \"" + reportType + "\" is not one this report writes");
+        const std::string givenRunId = Trim(VarToStr(call[callRunId]));
+        if (!IsFileNameRunId(givenRunId))
+            throw Exception("The run id \"" + givenRunId + "\" is not letters, digits, \"-\" and \"_\"");
         const std::string company = VarToStr(call[callCompany]);
         const TReportConditions conditions = ReadConditions(call[callConditions], FontExists);
 
@@ -163,7 +179,7 @@ private:
                                                    : LayoutUnpaged(report, conditions, setting);
 
         const std::string folder = OutputFolder(*connection);
-        std::string runId = Trim(VarToStr(call[callRunId]));
+        std::string runId = givenRunId;
         if (IsUnregisteredRunId(runId))
             runId = ClaimLocalRunId(folder);
         const std::string textPath = folder + runId + ".txt";

@@ -174,6 +174,16 @@ const TFallbackCase FallbackCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, ServerModuleFallbacks, ::testing::ValuesIn(FallbackCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST_F(ServerModule, ARunIdThatIsNoFileNameOfTheReportFolderFailsAndWritesNothing)
+{
+    for (const char* runId : {"../../escaped", "/tmp/absolute", "0001/0001", "a.b"}) {
+        EXPECT_EQ(Run(CallArray(Conditions(), "F", runId), true),
+                  std::string("The run id \"") + runId + "\" is not letters, digits, \"-\" and \"_\"");
+    }
+    EXPECT_FALSE(std::filesystem::exists(serverFolder + "Report"));
+    EXPECT_FALSE(std::filesystem::exists(install.Root() + "/escaped.txt"));
+}
+
 TEST_F(ServerModule, AReportTypeItDoesNotWriteFailsWithAMessage)
 {
     EXPECT_EQ(Run(CallArray(Conditions(), "X", "000000150001"), true),
