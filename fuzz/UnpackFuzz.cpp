@@ -119,6 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         kvfuzz::Fail("the outcome and the reason disagree: " + kvfuzz::Escaped(error));
     if (count < 0)
         kvfuzz::Fail("a negative count of files");
-    CheckBox(error.find("unsafe entry") != std::string::npos);
+    CheckBox(error.rfind("the package holds the unsafe entry", 0) == 0);
     return 0;
 }
