@@ -32,6 +32,8 @@
 // * RunServerModule always frees the server module after the run (the original kept it loaded on
 //   one old system), and a failure the module raised stays in the message log when the module's
 //   own message is empty, instead of being emptied away with it.
+// * A stored plan that gives a number for a property of an enumerated type does not fit the
+//   screen ("R;200235"): plans store such values by name, and a number may name no value.
 #include "controls/DBLabel.h"
 #include "controls/ExtPage.h"
 #include "controls/F2Button.h"

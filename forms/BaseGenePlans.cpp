@@ -311,6 +311,10 @@ bool TfrmBaseGene::ApplyPlanValue(TComponent* control, const std::string& proper
     if (IsOrdinalKind(kind)) {
         SetOrdProp(control, property, StrToInt(line));
     } else if (kind == tkEnumeration) {
+        // Plans store an enumeration by its member's name; a number may name no member at all.
+        int64_t ordinal = 0;
+        if (TryStrToInt64(Trim(line), ordinal))
+            return false;
         SetEnumProp(control, property, line);
     } else if (kind == tkFloat) {
         SetFloatProp(control, property, StrToFloat(line));

@@ -16,6 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr std::size_t ReadChunkSize = 64 * 1024;
+
 struct TZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
@@ -84,10 +86,15 @@ bool ReadEntry(zip_t* archive, const TEntry& entry, std::string& bytes, std::str
         error = "the entry \"" + entry.Name + "\" cannot be read";
         return false;
     }
-    bytes.resize(stat.size);
-    const zip_int64_t read = zip_fread(file, bytes.data(), stat.size);
+    // The size the package declares is not trusted for the buffer: the bytes are read as they
+    // come, and an entry that yields more or fewer than it declares is damaged.
+    bytes.clear();
+    char chunk[ReadChunkSize];
+    zip_int64_t read = 0;
+    while ((read = zip_fread(file, chunk, sizeof chunk)) > 0 && bytes.size() <= stat.size)
+        bytes.append(chunk, static_cast<std::size_t>(read));
     zip_fclose(file);
-    if (read < 0 || static_cast<zip_uint64_t>(read) != stat.size) {
+    if (read < 0 || (stat.valid & ZIP_STAT_SIZE) == 0 || bytes.size() != stat.size) {
         error = "the entry \"" + entry.Name + "\" is damaged";
         return false;
     }

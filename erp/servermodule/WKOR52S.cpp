@@ -1,4 +1,5 @@
-// The server module of the work-order cost analysis. A report form loads it for a direct run and
+// The server module of the work-order cost analysis. A report form loads it for a direct run,
+// gets its controller through the contract the form calls it by (support/SvrController.h) and
 // passes the call array:
 //     [2] company, [3] user, [4] company database, [5] the condition values (slots from 1),
 //     [7] report type ("F" paged, "CR" unpaged for the web site), [8] run id,
@@ -6,6 +7,9 @@
 // The report goes to the installation's output folder (setting "ReportOutput", relative to the
 // server folder) as "<run id>.txt" (UTF-8) and "<run id>.json" with what a viewer needs: font,
 // size, width, lines per page and pages.
+//
+// Where this module differs on purpose: a run id that is not letters, digits, "-" and "_" (one
+// that would name a file in another folder) fails the run before anything is read or written.
 #include "erp/common/InstallationDatabase.h"
 #include "erp/common/ReportOutput.h"
 #include "erp/db/Database.h"
@@ -24,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -38,6 +43,15 @@ enum TCallIndex { callCompany = 2, callUser = 3, callDatabase = 4, callCondition
 bool IsUnregisteredRunId(const std::string& runId)
 {
     return runId.empty() || runId == "0001" || runId == "00010001";
+}
+
+// A run id names the report's files in the output folder, so it may hold only letters, digits,
+// "-" and "_": nothing that leads into another folder.
+bool IsFileNameRunId(const std::string& runId)
+{
+    return std::all_of(runId.begin(), runId.end(), [](unsigned char c) {
+        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
+    });
 }
 
 std::string OutputFolder(erpdb::TConnection& connection)
@@ -104,6 +118,9 @@ private:
         const std::string reportType = UpperCase(Trim(VarToStr(call[callReportType])));
         if (reportType != "F" && reportType != "CR")
             throw Exception("Report type \"" + reportType + "\" is not one this report writes");
+        const std::string givenRunId = Trim(VarToStr(call[callRunId]));
+        if (!IsFileNameRunId(givenRunId))
+            throw Exception("The run id \"" + givenRunId + "\" is not letters, digits, \"-\" and \"_\"");
         const std::string company = VarToStr(call[callCompany]);
         const TReportConditions conditions = ReadConditions(call[callConditions], ReportFontInstalled);
 
@@ -118,7 +135,7 @@ private:
                                                    : LayoutUnpaged(report, conditions, setting);
 
         const std::string folder = OutputFolder(*connection);
-        std::string runId = Trim(VarToStr(call[callRunId]));
+        std::string runId = givenRunId;
         if (IsUnregisteredRunId(runId))
             runId = ClaimLocalRunId(folder);
         const std::string textPath = folder + runId + ".txt";

@@ -459,6 +459,19 @@ TEST_F(PlansTest, APlanThatNoLongerFitsSaysSoAndKeepsWhatWasSet)
     EXPECT_FALSE(chk06->Checked());
 }
 
+TEST_F(PlansTest, ANumberForAnEnumeratedPropertyDoesNotFit)
+{
+    chk06->SetState(cbChecked);
+    AddPlan("数值", "ed08.text;chk06.state;cbo05.itemindex;", "55\r\n202503\r\n1\r\n");
+    form->LoadPlanList();
+    Select("数值");
+    form->btnOpenClick(form->btnOpen);
+    EXPECT_EQ(DialogTexts, (std::vector<std::string>{"方案内容无法载入，可能已与当前画面不符！"}));
+    EXPECT_EQ(ed08->Text(), "55");
+    EXPECT_EQ(chk06->State(), cbChecked);
+    EXPECT_EQ(cbo05->ItemIndex(), 0);
+}
+
 TEST_F(PlansTest, OpeningWithoutASelectionOrAKnownKeyDoesNothing)
 {
     AddPlan("月结");

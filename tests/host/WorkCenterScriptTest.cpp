@@ -279,3 +279,90 @@ TEST(ReportModuleScript, LoadsTheReportModuleGetsItsControllerAndPrintsWhatExecu
 }
 
 } // namespace
+
+namespace {
+
+// Every operation of the real manager, its counter, validator and lookup window, and of the real
+// report server, called by ProgID from a script on the demo installation; the picker, the
+// calendar and the phrase picker answered through the modal hook.
+TEST(ComponentsScript, CallsEveryOperationByProgIdAndDrivesThePickers)
+{
+    const kvtest::DemoInstallation demo(KV_REPORT_MODULE_DIR, {{"VarlenWorkCenter.Manager", KV_MANAGER_FILE},
+                                                               {"ReportCounterS.dmReportCounter", KV_REPORT_SERVER_FILE}});
+    kvtest::TempInstallation::WriteFile(demo.Root() + "/server/S_PKG/WKOR52S.so", "library");
+    const std::string itemLookup = "[\"INVMB\", \"01\", [\"\"], false, \"3010000001\", \"DEMO\", \"DEMO\", 0, 1, "
+                                   "false, 0, \"\", \"\", \"\", \"\", true, true, empty, \"ADMIN\"]";
+    const ProgramRun run = RunWorkCenter(
+        demo, demo.Root() + "/steps.wcs",
+        "create mgr VarlenWorkCenter.Manager\n"
+        "call mgr.GetMessage \"E\" \"000037\"\n"
+        "call mgr.Com_Counter -> counter\n"
+        "call counter.GetCounter \"SimpleSQL\" [\"SELECT MA003 FROM KVCINTMA WHERE MA001='ReportOutput'\", \"MA003\"] "
+        "[\"DEMO\", \"DEMO\"]\n"
+        "call mgr.Com_Validator -> validator\n"
+        "call validator.CheckValue \"ADMMB\" \"01\" \"DEMO\" [\"WKOR52\"] empty\n"
+        "call validator.QueryData \"CMSMS\" \"01\" \"DEMO\" [\"2\"] empty\n"
+        "call mgr.Com_F2Window -> window\n"
+        "answer btnOK\n"
+        "call window.F2GetData " + itemLookup + "\n"
+        "answer btnOK\n"
+        "call window.ShowInputDay [true, \"20250315\", \"DEMO\"]\n"
+        "answer btnCancel\n"
+        "call window.GetPhrase \"ADMIN\" \"DEMO\" 0\n"
+        "call mgr.GetFileList [\"wkor52s.so\"]\n"
+        "create server ReportCounterS.dmReportCounter\n"
+        "call server.SQLType\n"
+        "call server.GetPower [\"DEMO\", \"PROD01\", \"WKOR52\", \"\"]\n"
+        "call server.Request [1]\n"
+        "call server.ErrorDescript\n"
+        "call server.Request1 [1] \"PC01\"\n"
+        "call server.UpdateStatus1 \"ERROR\" \"\" \"20250301120000\"\n"
+        "call server.InsertConTable [\"月结\", \"ADMIN\", \"20250301\", \"WKOR52\", \"ed08.text;\", \"66\\r\\n\", false]\n"
+        "call server.LoadTable [\"ADMIN\", \"WKOR52\"]\n"
+        "call server.ChangeConName [\"月结\", \"ADMIN\", \"WKOR52\"] [\"季结\", \"ADMIN\", \"WKOR52\"]\n"
+        "call server.DeleteConTable [\"季结\", \"ADMIN\", \"WKOR52\"]\n"
+        "call mgr.CallHelp [\"WKO\", \"52\"]\n",
+        0600, {});
+    EXPECT_EQ(run.ExitCode, 1) << run.Out;
+    const std::size_t fileList = run.Out.find("call mgr.GetFileList -> w\"<File><Name>wkor52s.so</Name><Modify>");
+    EXPECT_NE(fileList, std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("<Path>" + demo.Root() + "/server/S_PKG/WKOR52S.so</Path>", fileList), std::string::npos)
+        << run.Out;
+    EXPECT_EQ(run.Out.substr(0, fileList),
+              "create mgr\n"
+              "call mgr.GetMessage -> w\"必要字段不可空白！\"\n"
+              "call mgr.Com_Counter -> object\n"
+              "call counter.GetCounter -> [[w\"Report\"]]\n"
+              "call mgr.Com_Validator -> object\n"
+              "call validator.CheckValue -> true (arg 5 = [w\"工单成本分析表\", w\"WKO\", w\"R\", w\"N\", w\"Y\", "
+              "w\"WKOR52S\", w\"Y\", w\"Work Order Cost Analysis\"])\n"
+              "call validator.QueryData -> true (arg 5 = [[w\"核准：　　　　审核：　　　　制表：\", "
+              "w\"核准：　　　　审核：　　　　制表：\", w\"\", w\"\"]])\n"
+              "call mgr.Com_F2Window -> object\n"
+              "dialog TLookupForm \"品号查询\" -> btnOK\n"
+              "call window.F2GetData -> [[w\"3010000001\", w\"落地扇 40cm\", w\"400mm 白色 220V~50Hz\", w\"台\", "
+              "w\"M\", w\"FAN\"]]\n"
+              "dialog TDayForm \"选择日期\" -> btnOK\n"
+              "call window.ShowInputDay -> w\"20250315\"\n"
+              "dialog TLookupForm \"常用语查询\" -> btnCancel\n"
+              "call window.GetPhrase -> w\"\"\n");
+    EXPECT_NE(run.Out.find("\ncreate server\n"
+                           "call server.SQLType -> 0\n"
+                           "call server.GetPower -> [w\"Y\", w\"MFG,N,Y,YNNNYNNNYN,W04,\", w\"生产主管\", "
+                           "w\"工单成本分析表\", w\"WC\", [1, w\"W04\"]]\n"
+                           "call server.Request -> w\"ERROR\"\n"
+                           "call server.ErrorDescript -> w\"The conditions must have bounds 0 to 2, or 0 to 4 for a "
+                           "periodic job, but have 0 to 0\"\n"
+                           "call server.Request1 -> w\"ERROR\"\n"
+                           "call server.UpdateStatus1 -> empty\n"
+                           "call server.InsertConTable -> w\"\"\n"
+                           "call server.LoadTable -> empty\n"
+                           "call server.ChangeConName -> w\"\"\n"
+                           "call server.DeleteConTable -> w\"\"\n"),
+              std::string::npos)
+        << run.Out;
+    // A help topic without a page stops the script at its line.
+    EXPECT_NE(run.Err.find("steps.wcs:27: There is no help page for WKO 52"), std::string::npos) << run.Err;
+}
+
+} // namespace

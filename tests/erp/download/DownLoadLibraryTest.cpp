@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <chrono>
 #include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -270,6 +273,51 @@ TEST_F(DownLoadLibrary, UnsafeEntriesRefuseThePackageWithNothingWritten)
         EXPECT_EQ(FilesBelow(base), (std::vector<std::string>{"pkg.zip", "target", "target/WKOR52S.so"})) << c.name;
         EXPECT_EQ(ReadAll(base + "/target/WKOR52S.so"), "old library") << c.name;
     }
+}
+
+// Lets the process take at most `room` more bytes of address space while it lives.
+class TAddressSpaceLimit {
+public:
+    explicit TAddressSpaceLimit(unsigned long long room)
+    {
+        getrlimit(RLIMIT_AS, &saved_);
+        unsigned long long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        rlimit limited = saved_;
+        limited.rlim_cur = pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE)) + room;
+        setrlimit(RLIMIT_AS, &limited);
+    }
+    ~TAddressSpaceLimit() { setrlimit(RLIMIT_AS, &saved_); }
+    TAddressSpaceLimit(const TAddressSpaceLimit&) = delete;
+    TAddressSpaceLimit& operator=(const TAddressSpaceLimit&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(DownLoadLibrary, AnEntryDeclaringMoreBytesThanItHoldsIsDamagedAndWritesNothing)
+{
+    WriteAll(Path("work/WKOR52S.so"), "old library");
+    kvtest::WriteZip(Path("pkg.zip"), {{"WKOR52S.so", "new library"}});
+    // Both headers of the entry claim nearly 4 GB.
+    std::string package = ReadAll(Path("pkg.zip"));
+    for (const auto& [signature, sizeOffset] : {std::pair{std::string("PK\x03\x04"), 22}, {"PK\x01\x02", 24}}) {
+        const std::size_t at = package.find(signature);
+        ASSERT_NE(at, std::string::npos);
+        package.replace(at + sizeOffset, 4, "\xf0\xff\xff\xfb");
+    }
+    WriteAll(Path("pkg.zip"), package);
+    std::string message;
+    int count = -1;
+    {
+        // Room for the real bytes, none for the claimed ones.
+        const TAddressSpaceLimit limit(1ull << 30);
+        EXPECT_FALSE(Unzip(Path("pkg.zip"), Path("work"), message, count));
+    }
+    EXPECT_EQ(count, 0);
+    EXPECT_NE(message.find("the entry \"WKOR52S.so\" is damaged"), std::string::npos) << message;
+    EXPECT_EQ(ReadAll(Path("work/WKOR52S.so")), "old library");
+    EXPECT_EQ(FilesBelow(Path("work")), (std::vector<std::string>{"WKOR52S.so"}));
 }
 
 TEST_F(DownLoadLibrary, UnzipDoesNotFollowALinkedFolderOutOfTheTarget)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace kvtest {
 namespace {
 
@@ -366,6 +369,24 @@ TEST_F(Jobs, AMissingDatabaseIsAFailureWithItsReason)
     EXPECT_EQ(Call("Request", {JobConditions()}), Variant(u"ERROR"));
     EXPECT_EQ(ErrorDescript(), "The system database \"" + dataFolder + "/KVSYS.sqlite\" does not exist");
     EXPECT_FALSE(std::filesystem::exists(dataFolder + "/KVSYS.sqlite"));
+}
+
+TEST_F(Jobs, AReadOnlyDatabaseIsAFailureWithItsReasonAndStaysUnchanged)
+{
+    const std::string system = dataFolder + "/" + kv::erpdb::SystemDatabaseFile;
+    const std::string before = TempInstallation::ReadFile(system);
+    chmod(system.c_str(), 0444);
+    if (access(system.c_str(), W_OK) == 0) {
+        chmod(system.c_str(), 0644);
+        GTEST_SKIP() << "this user may write files that are read-only";
+    }
+    EXPECT_EQ(Call("Request", {JobConditions()}), Variant(u"ERROR"));
+    EXPECT_EQ(ErrorDescript(), "The system database \"" + system + "\" is read-only");
+    EXPECT_EQ(Call("InsertConTable", {VarArrayOf({u"月结", u"ADMIN", u"20250301", u"WKOR52", u"ed08.text;", u"66\r\n",
+                                                  false})}),
+              Variant(u"The system database \"" + kv::Utf8ToUtf16(system) + u"\" is read-only"));
+    chmod(system.c_str(), 0644);
+    EXPECT_TRUE(TempInstallation::ReadFile(system) == before);
 }
 
 TEST_F(Jobs, AnInstallationWithoutADatabaseSettingIsAFailureWithItsReason)

@@ -1,12 +1,11 @@
 // The library as a report form uses it: loaded by name, GetSvrController called, the call array
 // handed to the work operation, the message read, the controller deleted. The installation is a
 // temporary one whose server configuration points at a copy of the demo databases.
-#include "support/SvrController.h"
-
 #include "erp/db/Database.h"
 #include "erp/servermodule/DemoDatabase.h"
 #include "platform/os/Library.h"
 #include "platform/text/CodePage.h"
+#include "support/SvrController.h"
 
 #include "common/TempInstallation.h"
 
@@ -174,6 +173,16 @@ const TFallbackCase FallbackCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ServerModuleFallbacks, ::testing::ValuesIn(FallbackCases),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ServerModule, ARunIdThatIsNoFileNameOfTheReportFolderFailsAndWritesNothing)
+{
+    for (const char* runId : {"../../escaped", "/tmp/absolute", "0001/0001", "a.b"}) {
+        EXPECT_EQ(Run(CallArray(Conditions(), "F", runId), true),
+                  std::string("The run id \"") + runId + "\" is not letters, digits, \"-\" and \"_\"");
+    }
+    EXPECT_FALSE(std::filesystem::exists(serverFolder + "Report"));
+    EXPECT_FALSE(std::filesystem::exists(install.Root() + "/escaped.txt"));
+}
 
 TEST_F(ServerModule, AReportTypeItDoesNotWriteFailsWithAMessage)
 {
