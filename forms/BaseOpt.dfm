@@ -233,7 +233,7 @@ inherited frmBaseOpt: TfrmBaseOpt
       object gbCycleStyle: TGroupBox
         Left = 8
         Top = 34
-        Width = 362
+        Width = 420
         Height = 100
         Caption = '循环模式'
         TabOrder = 2
@@ -503,7 +503,7 @@ inherited frmBaseOpt: TfrmBaseOpt
       object gbCycleRang: TGroupBox
         Left = 8
         Top = 138
-        Width = 362
+        Width = 420
         Height = 88
         Caption = '循环范围'
         TabOrder = 3
@@ -599,7 +599,7 @@ inherited frmBaseOpt: TfrmBaseOpt
       object gbDynamicFields: TGroupBox
         Left = 8
         Top = 230
-        Width = 362
+        Width = 420
         Height = 104
         Caption = '变动字段'
         TabOrder = 4
@@ -620,26 +620,26 @@ inherited frmBaseOpt: TfrmBaseOpt
         object pnSp: TPanel
           Left = 2
           Top = 40
-          Width = 358
+          Width = 416
           Height = 60
           BevelOuter = bvNone
           TabOrder = 1
           object spChangeDate_B: TBitCheckBox
             Left = 4
             Top = 6
-            Width = 96
+            Width = 100
             Height = 17
             Caption = '变动起始日期'
             TabOrder = 0
             OnClick = spChangeDate_BClick
           end
           object lblPeriod17: TLabel
-            Left = 102
+            Left = 106
             Top = 8
             Caption = '=预定运行日'
           end
           object seDay_B1: TSpinEdit
-            Left = 172
+            Left = 184
             Top = 4
             Width = 44
             Height = 22
@@ -654,9 +654,9 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnExit = seDay_B1Exit
           end
           object cboDay_B1: TComboBox
-            Left = 218
+            Left = 230
             Top = 4
-            Width = 40
+            Width = 46
             Height = 21
             Style = csDropDownList
             Enabled = False
@@ -668,9 +668,9 @@ inherited frmBaseOpt: TfrmBaseOpt
               '月')
           end
           object cboDay_B2: TComboBox
-            Left = 260
+            Left = 278
             Top = 4
-            Width = 64
+            Width = 76
             Height = 21
             Style = csDropDownList
             Enabled = False
@@ -683,9 +683,9 @@ inherited frmBaseOpt: TfrmBaseOpt
               '最后一天')
           end
           object seDay_B2: TSpinEdit
-            Left = 326
+            Left = 356
             Top = 4
-            Width = 18
+            Width = 46
             Height = 22
             Enabled = False
             MaxLength = 4
@@ -698,26 +698,26 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnExit = seDay_B1Exit
           end
           object lblPeriod18: TLabel
-            Left = 346
+            Left = 404
             Top = 8
             Caption = '天'
           end
           object spChangeDate_E: TBitCheckBox
             Left = 4
             Top = 34
-            Width = 96
+            Width = 100
             Height = 17
             Caption = '变动截止日期'
             TabOrder = 5
             OnClick = spChangeDate_EClick
           end
           object lblPeriod19: TLabel
-            Left = 102
+            Left = 106
             Top = 36
             Caption = '=预定运行日'
           end
           object seDay_E1: TSpinEdit
-            Left = 172
+            Left = 184
             Top = 32
             Width = 44
             Height = 22
@@ -732,9 +732,9 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnExit = seDay_B1Exit
           end
           object cboDay_E1: TComboBox
-            Left = 218
+            Left = 230
             Top = 32
-            Width = 40
+            Width = 46
             Height = 21
             Style = csDropDownList
             Enabled = False
@@ -746,9 +746,9 @@ inherited frmBaseOpt: TfrmBaseOpt
               '月')
           end
           object cboDay_E2: TComboBox
-            Left = 260
+            Left = 278
             Top = 32
-            Width = 64
+            Width = 76
             Height = 21
             Style = csDropDownList
             Enabled = False
@@ -761,9 +761,9 @@ inherited frmBaseOpt: TfrmBaseOpt
               '最后一天')
           end
           object seDay_E2: TSpinEdit
-            Left = 326
+            Left = 356
             Top = 32
-            Width = 18
+            Width = 46
             Height = 22
             Enabled = False
             MaxLength = 4
@@ -776,7 +776,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnExit = seDay_B1Exit
           end
           object lblPeriod20: TLabel
-            Left = 346
+            Left = 404
             Top = 36
             Caption = '天'
           end
@@ -784,7 +784,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         object pnEdit: TPanel
           Left = 2
           Top = 40
-          Width = 358
+          Width = 416
           Height = 32
           BevelOuter = bvNone
           TabOrder = 2
@@ -792,19 +792,19 @@ inherited frmBaseOpt: TfrmBaseOpt
           object edChangeDate: TBitCheckBox
             Left = 4
             Top = 6
-            Width = 96
+            Width = 100
             Height = 17
             Caption = '变动日期'
             TabOrder = 0
             OnClick = edChangeDateClick
           end
           object lblPeriod15: TLabel
-            Left = 102
+            Left = 106
             Top = 8
             Caption = '=预定运行日'
           end
           object seDay1: TSpinEdit
-            Left = 172
+            Left = 184
             Top = 4
             Width = 44
             Height = 22
@@ -819,9 +819,9 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnExit = seDay_B1Exit
           end
           object cboDay1: TComboBox
-            Left = 218
+            Left = 230
             Top = 4
-            Width = 40
+            Width = 46
             Height = 21
             Style = csDropDownList
             Enabled = False
@@ -833,9 +833,9 @@ inherited frmBaseOpt: TfrmBaseOpt
               '月')
           end
           object cboDay2: TComboBox
-            Left = 260
+            Left = 278
             Top = 4
-            Width = 64
+            Width = 76
             Height = 21
             Style = csDropDownList
             Enabled = False
@@ -848,9 +848,9 @@ inherited frmBaseOpt: TfrmBaseOpt
               '最后一天')
           end
           object seDay2: TSpinEdit
-            Left = 326
+            Left = 356
             Top = 4
-            Width = 18
+            Width = 46
             Height = 22
             Enabled = False
             MaxLength = 4
@@ -863,7 +863,7 @@ inherited frmBaseOpt: TfrmBaseOpt
             OnExit = seDay_B1Exit
           end
           object lblPeriod16: TLabel
-            Left = 346
+            Left = 404
             Top = 8
             Caption = '天'
           end
@@ -872,14 +872,14 @@ inherited frmBaseOpt: TfrmBaseOpt
       object gbRunPreview: TGroupBox
         Left = 8
         Top = 338
-        Width = 362
+        Width = 420
         Height = 110
         Caption = '接下来的运行'
         TabOrder = 5
         object lstRunPreview: TListBox
           Left = 6
           Top = 18
-          Width = 350
+          Width = 408
           Height = 86
           TabStop = False
           TabOrder = 0

@@ -21,15 +21,22 @@
 //                   DynamicFields) and end with the condition slot the entry moves.
 //
 // Where this form differs from the original on purpose:
-// * A step of a cycle (days, weeks, months, runs) below 1 is refused when the edit is left
-//   ("E;000005" with the run-time texts) and becomes 1; the first run date of "every M months
-//   on the k-th weekday" is looked for in at most two months, so it always ends.
+// * A negative step of a cycle (days, weeks, months, runs), which the rule "not a non-zero
+//   integer becomes 1" lets pass, is refused when the edit is left ("E;000005" with the
+//   run-time texts) and becomes 1; a first run date with a month step below 1 is no date, so
+//   its search always ends.
 // * A periodic job whose next run can never come is refused when it is submitted, with a
 //   clear message, instead of being sent: a count of runs below 1, an end date before the
 //   start, or no first run before the end date.
 // * The period page shows below its cycle settings the next five run dates with the condition
 //   dates each of those runs will use once the dynamic fields are applied, kept up to date as
-//   the schedule or a dynamic field is edited.
+//   the schedule or a dynamic field is edited. To hold them the page makes the form at least
+//   620 by 560 (instead of 538 by 424).
+// * A periodic job whose dynamic fields cannot be applied to its condition values is not sent
+//   (instead of being sent with an empty text for its values).
+// * The initial notification document writes the user code as an XML attribute value, so that
+//   a code with quotation marks or "&" keeps the document well formed.
+// * A moving date's day count is enabled only while its row moves and its mode is "加/减".
 // * The form does not override RunServerModule (the original's override only called the
 //   inherited one).
 // * The hidden notification-channel group of the system-options page, which nothing shows or
@@ -422,8 +429,7 @@ private:
     // The period page.
     void ShowCyclePanel(TPanel* panel, int left, int top);
     void ApplyCycleModeClick();
-    void ResetNumber(TObject* sender, const char* replacement);
-    bool RefuseStepBelowOne(TObject* sender);
+    bool RefuseNegativeStep(TCustomEdit& step);
     bool CheckNextRunCanCome();
     std::string ScheduleFault(const Variant& periodArray) const;
     // The dynamic fields.

@@ -3,7 +3,6 @@
 // period page shows with the condition dates each of them will use.
 #include "forms/BaseOpt.h"
 
-#include "controls/KvProps.h"
 #include "controls/SelectPnl.h"
 #include "platform/os/DateTime.h"
 #include "platform/os/StrUtils.h"
@@ -121,11 +120,12 @@ void TfrmBaseOpt::PreviewConditions(Variant& values, Variant& fields)
         const std::string name = GetField(entry, Separator, 2);
         const bool yearMonth = DynamicFieldKind(i) == "M";
         const auto stored = [&](const std::string& text) { return yearMonth ? NormalizeYearMonth(text) : NormalizeDate(text); };
-        if (auto* panel = qobject_cast<TSelectPanel*>(FindComponent(name)))
+        TComponent* control = FindComponent(name);
+        if (auto* panel = qobject_cast<TSelectPanel*>(control))
             values[i + 1] = VarArrayOf({Variant(RangeMark), Variant(stored(panel->edBegin->Text())),
                                         Variant(stored(panel->edFinal->Text()))});
-        else
-            values[i + 1] = Variant(stored(GetPropText(FindComponent(name), "Text")));
+        else if (auto* edit = qobject_cast<TCustomEdit*>(control))
+            values[i + 1] = Variant(stored(edit->Text()));
         fields[i + 1] = Variant(WithoutSlots(entry) + Separator + IntToStr(i + 1));
     }
 }

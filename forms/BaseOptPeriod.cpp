@@ -4,7 +4,6 @@
 // next run can never come.
 #include "forms/BaseOpt.h"
 
-#include "controls/KvProps.h"
 #include "platform/os/DateTime.h"
 #include "platform/os/StrUtils.h"
 #include "support/LibStrs.h"
@@ -27,7 +26,7 @@ constexpr int CyclePanelTop = 13;
 constexpr int HourPanelLeft = 103;
 constexpr int HourPanelTop = 70;
 // The size the period page needs, its coming runs included.
-constexpr int PeriodPageWidth = 538;
+constexpr int PeriodPageWidth = 620;
 constexpr int PeriodPageHeight = 560;
 
 void FocusWhenPossible(TWinControl* control)
@@ -243,32 +242,24 @@ void TfrmBaseOpt::ScheduleChange(TObject*) { UpdateRunPreview(); }
 
 // ---- Clean-up of the entries --------------------------------------------------------------------
 
-void TfrmBaseOpt::ResetNumber(TObject* sender, const char* replacement)
+bool TfrmBaseOpt::RefuseNegativeStep(TCustomEdit& step)
 {
-    if (auto* control = qobject_cast<TComponent*>(sender))
-        SetPropText(control, "Text", replacement);
-}
-
-bool TfrmBaseOpt::RefuseStepBelowOne(TObject* sender)
-{
-    auto* control = qobject_cast<TWinControl*>(sender);
     int value = 0;
-    if (!control || !TryStrToInt(Trim(GetPropText(control, "Text")), value) || value >= 1)
+    if (!TryStrToInt(Trim(step.Text()), value) || value >= 0)
         return false;
-    SetPropText(control, "Text", "1");
+    step.SetText("1");
     ReportMessage("E;000005;" + GetMessageText("I", "000009") + GetMessageText("I", "000010"));
     CheckFailed = true;
-    FocusWhenPossible(control);
+    FocusWhenPossible(&step);
     return true;
 }
 
 void TfrmBaseOpt::meDayExit(TObject* Sender)
 {
-    if (RefuseStepBelowOne(Sender))
-        return;
+    auto* step = qobject_cast<TCustomEdit*>(Sender);
     int value = 0;
-    if (!IsNonZeroInteger(GetPropText(qobject_cast<TComponent*>(Sender), "Text"), value))
-        ResetNumber(Sender, "1");
+    if (step && !RefuseNegativeStep(*step) && !IsNonZeroInteger(step->Text(), value))
+        step->SetText("1");
 }
 
 void TfrmBaseOpt::meMonth_DExit(TObject*)
@@ -282,9 +273,10 @@ void TfrmBaseOpt::meMonth_DExit(TObject*)
 
 void TfrmBaseOpt::sePeriodHourExit(TObject* Sender)
 {
+    auto* edit = qobject_cast<TCustomEdit*>(Sender);
     int value = 0;
-    if (!IsNonZeroInteger(GetPropText(qobject_cast<TComponent*>(Sender), "Text"), value))
-        ResetNumber(Sender, "0");
+    if (edit && !IsNonZeroInteger(edit->Text(), value))
+        edit->SetText("0");
 }
 
 void TfrmBaseOpt::edEveryHourExit(TObject*)

@@ -3,6 +3,8 @@
 #include "platform/ui/QtPeer.h"
 
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTableView>
 
@@ -14,16 +16,45 @@ namespace {
 
 const bool registered = (RegisterClass<TStringAlignGrid>(), true);
 
-// Opens a pick list instead of the plain editor on cells that have an item list. The editor's
-// text goes to and comes from the model like the plain editor's (a combo box's user property
-// is its current text).
+// The in-place editor of a button column: a line edit with a button at its right end. The button
+// never takes the focus, so pressing it leaves the editor open.
+class ButtonEdit : public QLineEdit {
+public:
+    ButtonEdit(QWidget* parent, TStringAlignGrid& grid) : QLineEdit(parent), button_(new QToolButton(this))
+    {
+        setFrame(false);
+        button_->setObjectName(QStringLiteral("EditButton"));
+        button_->setText(QStringLiteral("..."));
+        button_->setFocusPolicy(Qt::NoFocus);
+        button_->setCursor(Qt::ArrowCursor);
+        QObject::connect(button_, &QToolButton::clicked, this, [&grid] { grid.EditButtonClick(); });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLineEdit::resizeEvent(event);
+        const int side = height();
+        button_->setGeometry(width() - side, 0, side, side);
+        setTextMargins(0, 0, side, 0);
+    }
+
+private:
+    QToolButton* button_;
+};
+
+// Opens a pick list instead of the plain editor on cells that have an item list, and the button
+// editor on the other cells of a button column. The editor's text goes to and comes from the
+// model like the plain editor's (a combo box's user property is its current text).
 class PickListDelegate : public QStyledItemDelegate {
 public:
-    PickListDelegate(QObject* parent, const TStringAlignGrid& grid) : QStyledItemDelegate(parent), grid_(grid) {}
+    PickListDelegate(QObject* parent, TStringAlignGrid& grid) : QStyledItemDelegate(parent), grid_(grid) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const std::vector<std::string> lines = grid_.PickList(index.column(), index.row());
+        if (lines.empty() && grid_.EditButtonCol(index.column()))
+            return new ButtonEdit(parent, grid_);
         if (lines.empty())
             return QStyledItemDelegate::createEditor(parent, option, index);
         auto* combo = new QComboBox(parent);
@@ -35,7 +66,7 @@ public:
     }
 
 private:
-    const TStringAlignGrid& grid_;
+    TStringAlignGrid& grid_;
 };
 
 template <typename Map, typename Key>
@@ -163,13 +194,27 @@ std::vector<std::string> TStringAlignGrid::PickList(int col, int row) const
     return {};
 }
 
+bool TStringAlignGrid::EditButtonCol(int col) const
+{
+    const Part* own = FindCol(col);
+    return own && own->EditButton;
+}
+
+void TStringAlignGrid::SetEditButtonCol(int col, bool value) { ColPart(col).EditButton = value; }
+
+void TStringAlignGrid::EditButtonClick() { OnEditButtonClick(this); }
+
 std::string TStringAlignGrid::HintAt(const TPoint& point)
 {
     int col = -1;
     int row = -1;
     MouseToCell(point.X, point.Y, col, row);
-    const std::string hint = HintCell(col, row);
-    return hint.empty() ? Hint() : hint;
+    std::string hint = HintCell(col, row);
+    if (hint.empty())
+        hint = Hint();
+    if (col >= 0)
+        OnShowHintCell(this, col, row, hint);
+    return hint;
 }
 
 TAlignment TStringAlignGrid::CellAlignment(int col, int row) const { return AlignCell(col, row); }

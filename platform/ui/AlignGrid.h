@@ -8,7 +8,10 @@
 //              in any other cell the row's font, then the column's font; then the grid's Font;
 //   item list  the cell's, the row's, the column's (the first one that holds lines): the
 //              in-place editor of a cell with a list is a pick list offering its lines;
-//   hint       the cell's, when it has one, pops up over the cell instead of Hint.
+//   hint       the cell's, when it has one, pops up over the cell instead of Hint; OnShowHintCell
+//              may then change it (an empty hint shows none);
+//   button     a column's cells without an item list can have an in-place editor with a button,
+//              which fires OnEditButtonClick.
 // Fonts and item lists are made on first use (a new font starts as a copy of the grid's Font);
 // cells, rows and columns that go when the grid shrinks take their settings with them.
 #include "platform/ui/Grids.h"
@@ -23,9 +26,15 @@
 
 namespace kv {
 
+/// The hint about to pop up over a cell (col, row); the handler may change it, "" for none. It
+/// has the parameters of TGetEditEvent, and so is that type.
+using TShowHintCellEvent = TGetEditEvent;
+
 class TStringAlignGrid : public TStringGrid {
     Q_OBJECT
     Q_PROPERTY(kv::TAlignment Alignment READ Alignment WRITE SetAlignment)
+    Q_PROPERTY(kv::TNotifyEvent OnEditButtonClick MEMBER OnEditButtonClick)
+    Q_PROPERTY(kv::TShowHintCellEvent OnShowHintCell MEMBER OnShowHintCell)
 public:
     explicit TStringAlignGrid(TComponent* AOwner);
     ~TStringAlignGrid() override;
@@ -67,8 +76,20 @@ public:
     /// The lines the cell's in-place editor offers (see the top); empty for a plain editor.
     std::vector<std::string> PickList(int col, int row) const;
 
-    /// The cell's hint over a cell that has one, else Hint.
+    /// Whether the in-place editor of the column's cells has a button; a cell with an item list
+    /// keeps its pick list. A column outside the grid raises EInvalidGridOperation on writing.
+    bool EditButtonCol(int col) const;
+    void SetEditButtonCol(int col, bool value);
+    /// The in-place editor's button was pressed: fires OnEditButtonClick. The editor then shows
+    /// what the handler put into the cell.
+    void EditButtonClick();
+
+    /// The cell's hint over a cell that has one, else Hint; over a cell, what OnShowHintCell
+    /// makes of it.
     std::string HintAt(const TPoint& point) override;
+
+    TNotifyEvent OnEditButtonClick;
+    TShowHintCellEvent OnShowHintCell;
 
 protected:
     TAlignment CellAlignment(int col, int row) const override;
@@ -83,6 +104,7 @@ private:
         std::unique_ptr<TFont> FixedFont;
         std::unique_ptr<TStringList> Items;
         std::string Hint;
+        bool EditButton = false;
     };
     using CellKey = std::pair<int, int>; // (col, row)
 
