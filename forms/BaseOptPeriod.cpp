@@ -123,6 +123,8 @@ void TfrmBaseOpt::tsPeriodOptionShow(TObject*)
         SetWidth(PeriodPageWidth);
     if (Height() < PeriodPageHeight)
         SetHeight(PeriodPageHeight);
+    // The module's conditions may have changed on the other pages since the runs were listed.
+    UpdateRunPreview();
 }
 
 void TfrmBaseOpt::pgOptionChange(TObject* Sender)

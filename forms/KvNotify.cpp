@@ -35,6 +35,19 @@ const char* const Headers[ColCount] = {"收件人", "姓名", "手机号码", "�
 constexpr char SystemUserType = '1';
 constexpr char PortalUserType = '5';
 
+// The channel cells joined, an empty cell before a filled one standing as "N", so that every
+// flag keeps its place; empty cells at the end are left out.
+std::string ChannelFlags(const std::vector<std::string>& cells)
+{
+    std::size_t used = cells.size();
+    while (used > 0 && cells[used - 1].empty())
+        --used;
+    std::string flags;
+    for (std::size_t i = 0; i < used; ++i)
+        flags += cells[i].empty() ? std::string("N") : cells[i];
+    return flags;
+}
+
 std::string RecipientElement(int number) { return "R" + std::to_string(number); }
 
 // The first character of a UTF-8 text (a type typed by hand may begin with any character).
@@ -205,7 +218,7 @@ std::string TfrmNotify::BuildRecipientXml() const
             SetAttr(recipient, "Mail", cell(ColMail));
         if (!cell(ColType).empty())
             SetAttr(recipient, "Type", FirstCharacter(cell(ColType)));
-        SetAttr(recipient, "Msg", cell(ColMessage) + cell(ColMessage + 1) + cell(ColMessage + 2));
+        SetAttr(recipient, "Msg", ChannelFlags({cell(ColMessage), cell(ColMessage + 1), cell(ColMessage + 2)}));
     }
     return written == 0 ? std::string(NoRecipients) : Declaration + root.Xml();
 }

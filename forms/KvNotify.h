@@ -19,6 +19,9 @@
 // This system's own behaviour where the recipients dialog is commonly described otherwise:
 //   * recipients are numbered R1, R2, ... over the filled rows, whatever empty rows lie
 //     between them, so that every recipient written is read back;
+//   * an empty channel cell before a filled one is written as "N", so that "YNY" does not come
+//     back as "YY" (message and SMS) once loaded and saved; empty cells at the end are left out,
+//     as always ("Y" alone: a message only);
 //   * the portal counts as on only when "StartupPortal" is "Y" and the portal's address is
 //     set, for the type offered and for the lookup alike; with an address missing the
 //     system users are looked up;

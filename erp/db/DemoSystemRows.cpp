@@ -146,7 +146,7 @@ std::vector<TTableRows> MakeSystemRows(std::uint64_t seed)
     TTableRows rights{"ADMMR", {}};
     for (const TUserRow& user : Users) {
         users.Rows.push_back(Texts({user.Code, user.Name, user.Mobile, user.Mail, user.Centre, user.Group,
-                                    user.Administrator, user.Restriction, "Y"}));
+                                    user.Administrator, user.Restriction, "Y", ""}));
         rights.Rows.push_back(Texts({user.Code, "*", user.Rights, ""}));
     }
     tables.push_back(users);

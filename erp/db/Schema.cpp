@@ -43,9 +43,11 @@ std::vector<TTableDef> SystemTables()
     tables.push_back({"ADMMC", TDatabaseKind::System,
                       {T("MC001", 10), T("MC002", 60), T("MC003", 20), T("MC004", 80), YN("MC005")},
                       {"MC001"}, {}});
+    // MA010 is the user's interface language for what the system sends them ("CHS", "CHT",
+    // "ENG"; "" for the installation's).
     tables.push_back({"KVCMA", TDatabaseKind::System,
                       {T("MA001", 20), T("MA002", 40), T("MA003", 20), T("MA004", 80), T("MA005", 10),
-                       T("MA006", 10), YN("MA007"), T("MA008", 10), YN("MA009")},
+                       T("MA006", 10), YN("MA007"), T("MA008", 10), YN("MA009"), T("MA010", 3)},
                       {"MA001"}, {}});
     // The users' password hashes live apart from KVCMA, so that no listing of users carries them.
     tables.push_back({"KVCPW", TDatabaseKind::System, {T("PW001", 20), T("PW002", 255)}, {"PW001"}, {}});
@@ -67,6 +69,11 @@ std::vector<TTableDef> SystemTables()
                       {T("JR001", 8), T("JR002", 4), T("JR003", 14), T("JR004", 14), T("JR005", 1), Memo("JR006"),
                        T("JR007", 255), Memo("JR008")},
                       {"JR001", "JR002"}, {}});
+    // The users' inbox: the notices of job runs, numbered per user.
+    tables.push_back({"KVCIB", TDatabaseKind::System,
+                      {T("IB001", 20), Int("IB002"), T("IB003", 14), T("IB004", 8), T("IB005", 4), T("IB006", 255),
+                       Memo("IB007"), YN("IB008")},
+                      {"IB001", "IB002"}, {}});
     tables.push_back({"ADMPH", TDatabaseKind::System, {T("PH001", 20), Int("PH002"), T("PH003", 255)},
                       {"PH001", "PH002"}, {}});
     tables.push_back({"CMSMA", TDatabaseKind::System,

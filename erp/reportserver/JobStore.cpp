@@ -5,6 +5,7 @@
 #include "erp/reportserver/JobRequest.h"
 #include "erp/reportserver/VariantText.h"
 #include "platform/os/StrUtils.h"
+#include "support/JobCalendar.h"
 
 namespace kv::reportserver {
 
@@ -82,6 +83,12 @@ std::string StoreJob(erpdb::TConnection& connection, const Variant& conditions, 
                      const std::string& computer, TDateTime now)
 {
     const TJobRequest job = ReadJobRequest(conditions);
+    if (job.Periodic()) {
+        jobcalendar::TSchedule schedule;
+        const std::string fault = jobcalendar::ReadSchedule(conditions[VarArrayLowBound(conditions, 1) + 3], schedule);
+        if (!fault.empty())
+            throw EReportServerError("The periodic job is refused: " + fault);
+    }
     if (CharacterCount(computer) > MaxComputerName)
         throw EReportServerError("The computer name \"" + computer + "\" is longer than "
                                  + std::to_string(MaxComputerName) + " characters");
@@ -114,6 +121,15 @@ void FinishJob(erpdb::TConnection& connection, const std::string& number, const 
         if (changed == 0)
             throw EReportServerError("The job \"" + number + "\" does not exist");
     });
+}
+
+TStoredJob ReadJob(erpdb::TConnection& connection, const std::string& number)
+{
+    const erpdb::TRows rows =
+        connection.Select(std::string("SELECT ") + JobColumns + " FROM KVCJB WHERE JB001 = ?", {SqlText(number)});
+    if (rows.empty())
+        throw EReportServerError("The job \"" + number + "\" does not exist");
+    return JobOfRow(rows.front());
 }
 
 std::vector<TStoredJob> ListJobs(erpdb::TConnection& connection, const std::string& statuses)

@@ -62,7 +62,8 @@ std::string DateTimeStamp(TDateTime value);
 /// Stores the job the condition array describes, in one transaction, and returns its number.
 /// A queued job starts "1" (queued), one for its run time "0" (waiting), a periodic one "5"
 /// (periodic active), a direct one "2" (running). Raises EReportServerError for a malformed
-/// array or a computer name longer than 15 characters, EVariantTextError for a value that
+/// array, a periodic job whose period array names no run that can come (ReadSchedule of
+/// support/JobCalendar.h tells why), or a computer name longer than 15 characters, EVariantTextError for a value that
 /// cannot be stored, EDatabaseError when it cannot be written; nothing is stored then.
 std::string StoreJob(erpdb::TConnection& connection, const Variant& conditions, TJobSource source,
                      const std::string& computer, TDateTime now);
@@ -71,6 +72,10 @@ std::string StoreJob(erpdb::TConnection& connection, const Variant& conditions, 
 /// Raises EReportServerError when the job does not exist.
 void FinishJob(erpdb::TConnection& connection, const std::string& number, const std::string& message,
                TDateTime reported);
+
+/// The job of that number. Raises EReportServerError when there is none or its stored
+/// conditions cannot be read.
+TStoredJob ReadJob(erpdb::TConnection& connection, const std::string& number);
 
 /// The jobs whose status is one of the characters of statuses (every job for ""), by number.
 /// Raises EReportServerError naming the job whose stored conditions cannot be read.

@@ -7,6 +7,7 @@
 #include "erp/reportserver/UserPower.h"
 #include "platform/os/StrUtils.h"
 #include "platform/text/CodePage.h"
+#include "support/AlertLog.h"
 
 #include <exception>
 
@@ -77,8 +78,9 @@ Variant TReportCounter::answeredWithReason(F work)
     }
 }
 
-TReportCounter::TReportCounter(TConnectionOpener openConnection)
-    : TRemoteDataModule(ReportCounterProgId), openConnection_(std::move(openConnection))
+TReportCounter::TReportCounter(TConnectionOpener openConnection, TJobQueuedHook jobQueued)
+    : TRemoteDataModule(ReportCounterProgId), openConnection_(std::move(openConnection)),
+      jobQueued_(std::move(jobQueued))
 {
     AddMethod("Request", &TReportCounter::request, 1);
     AddMethod("Request1", &TReportCounter::request1, 2);
@@ -118,7 +120,15 @@ Variant TReportCounter::submit(const Variant& conditions, bool direct, const std
 
 Variant TReportCounter::request(std::vector<Variant>& args)
 {
-    return submit(args[0], false, "");
+    const Variant number = submit(args[0], false, "");
+    if (jobQueued_ && !SameText(VarToStr(number), FailedJobNumber)) {
+        try {
+            jobQueued_();
+        } catch (const std::exception& error) {
+            WriteAlertLog(std::string("The job worker was not started for job ") + VarToStr(number) + ": " + error.what());
+        }
+    }
+    return number;
 }
 
 Variant TReportCounter::request1(std::vector<Variant>& args)

@@ -24,6 +24,9 @@
 //
 // Texts come back as wide strings, as from any automation server. The object opens its
 // database connection at the first call that needs it, and again after an opening failed.
+// Once Request has stored a background job, the object calls its job-queued hook (the library
+// starts the installation's job worker there when none is working); a failure of the hook is
+// written to the alert log and leaves the stored job and the answer as they are.
 #include "platform/ui/Provider.h"
 
 #include <functional>
@@ -41,10 +44,12 @@ inline constexpr const char* ReportCounterProgId = "ReportCounterS.dmReportCount
 
 /// Opens the installation's system database for the server.
 using TConnectionOpener = std::function<std::unique_ptr<erpdb::TConnection>()>;
+/// Called after Request stored a background job.
+using TJobQueuedHook = std::function<void()>;
 
 class TReportCounter : public TRemoteDataModule {
 public:
-    explicit TReportCounter(TConnectionOpener openConnection);
+    explicit TReportCounter(TConnectionOpener openConnection, TJobQueuedHook jobQueued = {});
     ~TReportCounter() override;
 
 private:
@@ -70,6 +75,7 @@ private:
     Variant submit(const Variant& conditions, bool direct, const std::string& computer);
 
     TConnectionOpener openConnection_;
+    TJobQueuedHook jobQueued_;
     std::unique_ptr<erpdb::TConnection> connection_;
     std::string lastError_;
     std::string planCreator_;

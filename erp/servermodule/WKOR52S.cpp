@@ -10,12 +10,12 @@
 #include "erp/db/Database.h"
 #include "erp/servermodule/CostFigures.h"
 #include "erp/servermodule/ReportLayout.h"
-#include "erp/servermodule/SvrController.h"
 #include "platform/os/DateTime.h"
 #include "platform/os/Files.h"
 #include "platform/os/StrUtils.h"
 #include "platform/text/CodePage.h"
 #include "support/LibStrs.h"
+#include "support/SvrController.h"
 #include "support/TessaroINI.h"
 
 #include <QtCore/QJsonDocument>
@@ -122,9 +122,9 @@ std::string PrintDateText(const TReportConditions& conditions, const std::string
     return FormatDateByType(conditions.DateStyle, separator, date);
 }
 
-class TCostAnalysisController : public TSvrController {
+class TCostAnalysisController : public kv::TSvrController {
 public:
-    void Work(const Variant& callArray) override
+    void Execute(const Variant& callArray) override
     {
         try {
             message_ = Utf8ToUtf16(Run(callArray));
@@ -134,7 +134,7 @@ public:
         }
     }
 
-    std::u16string Message() override { return message_; }
+    std::u16string GetMessage() override { return message_; }
 
 private:
     // Writes the report; the path of its text.
@@ -185,7 +185,7 @@ private:
 
 } // namespace kv::servermodule
 
-extern "C" __attribute__((visibility("default"))) kv::servermodule::TSvrController* GetSvrController()
+extern "C" __attribute__((visibility("default"))) kv::TSvrController* GetSvrController()
 {
     return new kv::servermodule::TCostAnalysisController();
 }

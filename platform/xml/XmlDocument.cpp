@@ -229,10 +229,20 @@ private:
 std::string Serialise(xmlNodePtr node)
 {
     const EscapedNamespaceUris escapedUris(node);
+    // libxml2 writes the characters of attributes as character references when the document
+    // names no encoding (a document built in the program): the text is UTF-8 all the same.
+    xmlDocPtr doc = node->doc;
+    const bool namesNoEncoding = doc && !doc->encoding;
+    if (namesNoEncoding)
+        doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
     xmlBufferPtr buffer = xmlBufferCreate();
     xmlSaveCtxtPtr save = xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_DECL | XML_SAVE_AS_XML);
     xmlSaveTree(save, node);
     xmlSaveClose(save);
+    if (namesNoEncoding) {
+        xmlFree(const_cast<xmlChar*>(doc->encoding));
+        doc->encoding = nullptr;
+    }
     std::string text(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
                      static_cast<std::size_t>(xmlBufferLength(buffer)));
     xmlBufferFree(buffer);

@@ -2,6 +2,7 @@
 // the generation-time choice and its required fields, the OK menu, cancelling.
 #include "OptFixture.h"
 
+#include "forms/GeneConditionCF.h"
 #include "platform/ui/Forms.h"
 #include "support/LibStrs.h"
 
@@ -136,6 +137,60 @@ TEST_F(OptTest, TheArrowButtonStandsAgainstTheOkButton)
     EXPECT_EQ(of->btnSpd->Left(), of->btnOk->Left() + of->btnOk->Width());
     EXPECT_EQ(of->btnSpd->Top(), of->btnOk->Top());
     EXPECT_EQ(of->btnSpd->Height(), of->btnOk->Height());
+}
+
+} // namespace opttest
+
+namespace opttest {
+
+using namespace kv;
+
+TEST_F(OptTest, SavingAPlanKeepsTheOptionValuesAndOffersOnlyTheModulesDates)
+{
+    OpenOptForm();
+    std::vector<std::string> offered;
+    Application->SetModalHook([&](TForm& shown) {
+        auto* dialog = qobject_cast<TfrmGeneCondition*>(&shown);
+        if (!dialog)
+            return mrOk;
+        for (int i = 0; i < dialog->cbodatecondition->Items()->Count(); ++i)
+            offered.push_back(dialog->cbodatecondition->Items()->Strings(i));
+        dialog->edConName->SetText("月报");
+        dialog->btnOk->Click();
+        return mrNone;
+    });
+    of->btnInsertClick(of->btnInsert);
+    EXPECT_EQ(offered, (std::vector<std::string>{"选择工单业务日期", "交货日期"}));
+    const auto calls = servers.ReportServer->CallsOf("InsertConTable");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(VarToStr(calls[0].Args[0][0]), "月报");
+    EXPECT_EQ(VarToStr(calls[0].Args[0][4]), of->OptionProps);
+}
+
+TEST_F(OptTest, AFailedExitCheckStopsThePlanFromBeingSaved)
+{
+    OpenOptForm();
+    int dialogs = 0;
+    Application->SetModalHook([&](TForm&) {
+        ++dialogs;
+        return mrCancel;
+    });
+    of->CheckFailed = true;
+    of->btnInsertClick(of->btnInsert);
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(servers.ReportServer->CallsOf("InsertConTable").empty());
+}
+
+TEST_F(OptTest, F2InTheScheduleDatesPicksADate)
+{
+    OpenOptForm();
+    servers.LookupWindow->InputDay = "20050301";
+    for (TMaskEdit* edit : {of->edDate, of->meStartDate, of->meEndDate}) {
+        SCOPED_TRACE(edit->Name());
+        edit->SetText("");
+        of->LookupKey(VK_F2, edit);
+        EXPECT_EQ(edit->Text(), "2005/03/01");
+    }
 }
 
 } // namespace opttest

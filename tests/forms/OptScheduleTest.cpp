@@ -310,6 +310,10 @@ TEST_F(OptScheduleTest, ThePageListsTheComingRunsWithTheDatesTheyWillUse)
                                   "2005/01/21 08:05", "    选择工单业务日期: 2005/01/14 ~ 2005/03/31",
                                   "2005/01/23 08:05", "    选择工单业务日期: 2005/01/16 ~ 2005/03/31"}));
 
+    of->sp02->edFinal->SetText("2005/04/30");
+    of->tsPeriodOptionShow(of->tsPeriodOption);
+    EXPECT_EQ(PreviewLines()[1], "    选择工单业务日期: 2005/01/12 ~ 2005/04/30");
+
     of->rbCycleRang_3->SetChecked(true);
     of->rdoEveryWeek->SetChecked(true);
     of->cboDayofWeek->SetItemIndex(1);

@@ -212,6 +212,13 @@ TEST_F(OptSubmitTest, ARefusedJobShowsTheServersReasonAndKeepsTheForm)
     }
 }
 
+TEST_F(OptSubmitTest, TheHiddenOkButtonSubmitsToo)
+{
+    of->btnOK02->Click();
+    EXPECT_EQ(FixedEnvironment(SentJob()[0]), Environment("R", 0));
+    EXPECT_EQ(of->ResultCode, 1);
+}
+
 TEST_F(OptSubmitTest, KeptOpenTheFormSendsASecondJob)
 {
     of->CloseAfterOk = false;

@@ -88,7 +88,7 @@ TEST_F(DemoGeneratorTest, RowCountsOfTheRecipe)
         {"INVMB", 400}, {"MOCTA", 4800}, {"CSTMB", 448}, {"CSTMP", 120}, {"CSTMW", 6}, {"ADMMG", 75},
         {"KVCMA", 3},   {"KVCPW", 3},    {"ADMMR", 3},   {"ADMMD", 1},   {"ADMSP", 12}, {"ADMMB", 1},
         {"ADMMC", 1},   {"CMSMS", 3},    {"CMSMT", 1},   {"CMSMA", 1},   {"KVCINTMA", 3}, {"ADMPH", 3},
-        {"GENES", 0},   {"KVCJB", 0},    {"KVCJR", 0},
+        {"GENES", 0},   {"KVCJB", 0},    {"KVCJR", 0},    {"KVCIB", 0},
     };
     for (const auto& [table, count] : exact)
         EXPECT_EQ(counts.at(table), count) << table;

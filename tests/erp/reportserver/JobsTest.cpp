@@ -210,6 +210,13 @@ TEST_F(Jobs, MalformedConditionArraysAreRefusedWithTheReason)
          "The period array (element 3) must have bounds 0 to 3, but has 0 to 1"},
         {"dynamic fields miscounted", With(PeriodicJobConditions(), {4, 0}, 2),
          "The number of dynamic fields (element 4, entry 0) must be from 0 to 1, but is 2"},
+        {"a periodic job with no run to come: a count of 0",
+         With(PeriodicJobConditions(), {3, 3}, VarArrayOf({u"20250119", 1, u"0"})),
+         "The periodic job is refused: The number of runs is below 1, so the job would never run"},
+        {"a periodic job with no run to come: an end before the start",
+         With(PeriodicJobConditions(), {3, 3}, VarArrayOf({u"20250119", 2, u"20250118"})),
+         "The periodic job is refused: The end date 20250118 is before the start date 20250119, so the job would "
+         "never run"},
         {"an automation object inside", With(good, {2, 3, 1}, kv::CreateOleObject("ReportCounterS.dmReportCounter")),
          "A value of kind Dispatch cannot be stored (at [2][3][1])"},
         {"a narrow string that is not UTF-8", With(good, {1, 2, 0}, std::string("\xB1\xA8\xB1\xED")),

@@ -1,6 +1,7 @@
 #pragma once
 // A client installation whose registry names the report server library for its ProgID and whose
-// server configuration points at a demo database of its own, and the report server created as
+// server configuration points at a demo database of its own and names a job worker that does
+// nothing (so no worker changes the jobs a test looks at), and the report server created as
 // the report forms create it: CreateOleObject("ReportCounterS.dmReportCounter"), called by name
 // with variant arguments.
 #include "erp/db/Database.h"
@@ -48,7 +49,8 @@ protected:
                                     "REGEDIT4\n\n[HKEY_CLASSES_ROOT\\ReportCounterS.dmReportCounter\\InprocServer32]\n"
                                     "@=\"" KV_REPORT_SERVER_FILE "\"\n");
         TempInstallation::WriteFile(serverFolder + "TessaroS.ini",
-                                    "[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n");
+                                    "[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n"
+                                    "[Job Worker]\nProgram=/bin/true\n");
         std::filesystem::create_directories(dataFolder);
         for (const char* file : {kv::erpdb::SystemDatabaseFile, "DEMO.sqlite"})
             std::filesystem::copy_file(DemoTemplateFolder() + "/" + file, dataFolder + "/" + file);

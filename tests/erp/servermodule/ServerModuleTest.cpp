@@ -1,7 +1,7 @@
 // The library as a report form uses it: loaded by name, GetSvrController called, the call array
 // handed to the work operation, the message read, the controller deleted. The installation is a
 // temporary one whose server configuration points at a copy of the demo databases.
-#include "erp/servermodule/SvrController.h"
+#include "support/SvrController.h"
 
 #include "erp/db/Database.h"
 #include "erp/servermodule/DemoDatabase.h"
@@ -36,7 +36,7 @@ protected:
         for (const char* file : {erpdb::SystemDatabaseFile, "DEMO.sqlite"})
             std::filesystem::copy_file(kvtest::DemoFolder() + "/" + file, serverFolder + "Data/" + file);
         library = LoadLibrary(KV_SERVER_MODULE_FILE);
-        getController = reinterpret_cast<servermodule::TGetSvrController>(GetProcAddress(library, "GetSvrController"));
+        getController = reinterpret_cast<TGetSvrController>(GetProcAddress(library, "GetSvrController"));
     }
     ~ServerModule() override { FreeLibrary(library); }
 
@@ -71,15 +71,15 @@ protected:
     // Runs the module; its message.
     std::string Run(const Variant& callArray, bool expectFailure = false)
     {
-        std::unique_ptr<servermodule::TSvrController> controller(getController());
+        std::unique_ptr<TSvrController> controller(getController());
         bool failed = false;
         try {
-            controller->Work(callArray);
+            controller->Execute(callArray);
         } catch (const std::exception&) {
             failed = true;
         }
         EXPECT_EQ(failed, expectFailure);
-        return Utf16ToUtf8(controller->Message());
+        return Utf16ToUtf8(controller->GetMessage());
     }
 
     QJsonObject Metadata(const std::string& runId)
@@ -92,7 +92,7 @@ protected:
     TempInstallation install;
     std::string serverFolder;
     HMODULE library = nullptr;
-    servermodule::TGetSvrController getController = nullptr;
+    TGetSvrController getController = nullptr;
 };
 
 TEST_F(ServerModule, WritesThePagedReportAndItsMetadataUnderTheRunId)

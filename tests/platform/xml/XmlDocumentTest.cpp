@@ -106,6 +106,16 @@ TEST(XmlDocument, TextIsReadAsTheProgramsOwnTextWhateverItDeclares)
     EXPECT_EQ(doc.DocumentElement().Attribute("Name"), "報表开启");
 }
 
+TEST(XmlDocument, ABuiltDocumentWritesTheCharactersOfItsAttributes)
+{
+    XmlDocument doc;
+    const XmlNode root = doc.CreateElement("Root");
+    doc.SetDocumentElement(root);
+    root.AppendElement("R1").SetAttribute("Name", "张三 & 李四");
+    EXPECT_EQ(root.Xml(), "<Root><R1 Name=\"张三 &amp; 李四\"/></Root>");
+    EXPECT_EQ(doc.Xml(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Root><R1 Name=\"张三 &amp; 李四\"/></Root>\n");
+}
+
 TEST(XmlDocument, SubstitutesInternalEntities)
 {
     XmlDocument doc;

@@ -10,7 +10,9 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTableView>
+#include <QtWidgets/QToolButton>
 #include <QtWidgets/QToolTip>
 
 namespace {
@@ -223,6 +225,67 @@ TEST_F(AlignGridTest, ACellsHintPopsUpOverItInsteadOfTheGrids)
     QCoreApplication::sendEvent(View()->viewport(), &help);
     EXPECT_EQ(QToolTip::text(), QString("[F2]系统用户开窗"));
     QToolTip::hideText();
+}
+
+TEST_F(AlignGridTest, AButtonColumnsEditorFiresOnEditButtonClickAndShowsWhatItSet)
+{
+    grid->SetEditButtonCol(1, true);
+    grid->SetEditButtonCol(2, true);
+    grid->EditCol(2)->SetText("Y\nN");
+    int clicks = 0;
+    grid->OnEditButtonClick = TNotifyEvent([this, &clicks](TObject* sender) {
+        EXPECT_EQ(sender, grid);
+        ++clicks;
+        grid->SetCells(grid->Col(), grid->Row(), "U07");
+    });
+    EXPECT_TRUE(grid->EditButtonCol(1));
+    EXPECT_FALSE(grid->EditButtonCol(3));
+    EXPECT_THROW(grid->SetEditButtonCol(4, true), EInvalidGridOperation);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Peer()));
+
+    grid->SetCol(1);
+    grid->SetEditorMode(true);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    auto* button = editor->findChild<QToolButton*>("EditButton");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(editor->text(), QString("U07"));
+    EXPECT_EQ(QApplication::focusWidget(), editor) << "the editor stays open";
+
+    grid->SetEditorMode(false);
+    grid->SetCol(2);
+    grid->SetEditorMode(true);
+    EXPECT_NE(qobject_cast<QComboBox*>(QApplication::focusWidget()), nullptr) << "a list wins over the button";
+    grid->SetEditorMode(false);
+    grid->SetCol(3);
+    grid->SetEditorMode(true);
+    auto* plain = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->findChild<QToolButton*>("EditButton"), nullptr);
+}
+
+TEST_F(AlignGridTest, OnShowHintCellDecidesTheHintOverACell)
+{
+    grid->SetHintCell(1, 1, "own");
+    std::vector<std::string> seen;
+    grid->OnShowHintCell = TShowHintCellEvent([&seen](TObject*, int col, int row, std::string& hint) {
+        seen.push_back(std::to_string(col) + "," + std::to_string(row) + ":" + hint);
+        hint = col == 1 ? "[" + hint + "]" : "";
+    });
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->Peer()));
+    const auto centre = [this](int col, int row) {
+        const QRect rect = View()->visualRect(View()->model()->index(row, col));
+        const QPoint point = View()->viewport()->mapTo(View(), rect.center());
+        return TPoint{point.x(), point.y()};
+    };
+    EXPECT_EQ(grid->HintAt(centre(1, 1)), "[own]");
+    EXPECT_EQ(grid->HintAt(centre(1, 2)), "[收件人]");
+    EXPECT_EQ(grid->HintAt(centre(2, 1)), "");
+    EXPECT_EQ(seen, (std::vector<std::string>{"1,1:own", "1,2:收件人", "2,1:收件人"}));
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+#pragma once
+// The job worker's work on one installation: the report server's stored background jobs run
+// as they fall due, each run recorded in KVCJR and its recipients told.
+//
+//     queued ("1")            at once
+//     waiting ("0")           at its run time (JB008)
+//     periodic active ("5")   at its next run (JB008), then again by its period array; its
+//                             date conditions moved for each run's date by its dynamic fields
+//
+// A job is claimed before it runs: its status goes to running ("2") only if it still has the
+// status it was listed with, so two workers never run one job at once. A run is numbered
+// "0001", "0002", ... per job (the run id is the job number and the run number, as the server
+// module is given it); the run is written as running before the module is called and finished
+// with its times, status (done "3" or failed "4"), the module's message, the output file
+// ("<ReportOutput>/<run id>.txt" when the module wrote it) and the condition values it used. A
+// one-off job then takes the run's status and message; a periodic one its next run, or done
+// when none is left. A failure of one job (its conditions, the module, the database) is
+// recorded with that job and the worker goes on with the next.
+//
+// Runs and jobs still marked running when a worker starts were left by a worker that died:
+// RecoverInterrupted marks the runs failed, one-off jobs failed, and periodic jobs active again
+// with their next run after the present.
+#include "erp/jobworker/Delivery.h"
+#include "erp/jobworker/ServerModuleRun.h"
+#include "erp/reportserver/JobStore.h"
+
+#include <functional>
+#include <string>
+
+namespace kv::erpdb {
+class TConnection;
+}
+
+namespace kv::jobworker {
+
+/// The message of a run a worker left unfinished.
+inline constexpr const char* InterruptedRunMessage = "The job worker stopped while this run was going on";
+
+/// Where the notices go; the mail and SMS settings. An empty relay or command leaves that
+/// channel out, which is then written to the worker's log for each notice it misses.
+struct TNoticeChannels {
+    TDeliverySettings Delivery;
+    /// The interface language of recipients without one ("CHS", "CHT", "ENG").
+    std::string DefaultLanguage = "CHS";
+};
+
+/// Writes a line to the worker's log.
+using TWorkerLog = std::function<void(const std::string& line)>;
+
+class TJobRunner {
+public:
+    TJobRunner(erpdb::TConnection& connection, TRunModule runModule, TNoticeChannels channels, std::string codePage,
+               std::string outputFolder, TWorkerLog log);
+
+    /// Marks what a dead worker left running as failed; the number of runs so marked.
+    int RecoverInterrupted(TDateTime now);
+
+    /// Runs every job due at now, one after the other, by job number; stops early when
+    /// stopRequested says so between runs. The number of runs made.
+    int RunDueJobs(TDateTime now, const std::function<bool()>& stopRequested);
+
+    /// Claims the job: whether its status went from `from` to running.
+    bool Claim(const std::string& job, const std::string& from, TDateTime now);
+
+private:
+    void RunJob(const reportserver::TStoredJob& job, TDateTime now);
+    void FinishPeriodic(const reportserver::TStoredJob& job, TDateTime scheduled, const std::string& status,
+                        const std::string& message, TDateTime now);
+    void Notify(const reportserver::TStoredJob& job, const TRunReport& run);
+
+    erpdb::TConnection& connection_;
+    TRunModule runModule_;
+    TNoticeChannels channels_;
+    std::string codePage_;
+    std::string outputFolder_;
+    TWorkerLog log_;
+};
+
+/// The output folder of the installation: the setting "ReportOutput" (KVCINTMA), relative to
+/// the server folder, "Report" when it is missing; ends with "/".
+std::string ReportOutputFolder(erpdb::TConnection& connection, const std::string& serverPath);
+
+/// "YYYYMMDDHHMMSS" as a date and time; 0 when it is not one.
+TDateTime StampDateTime(const std::string& stamp);
+
+} // namespace kv::jobworker
