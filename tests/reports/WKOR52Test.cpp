@@ -146,6 +146,18 @@ TEST_F(WKOR52Test, TheFontWindowOnTheLinesEditSetsLinesFontSizeAndWidth)
     EXPECT_EQ(module->ReportFontSize, 16);
 }
 
+TEST_F(WKOR52Test, AfterTheWebReportTheScreensJobsAreOfTypeFWithFifteenSlotsAgain)
+{
+    Open();
+    module->sp01->edBegin->SetText("2025/01");
+    module->sp01->edFinal->SetText("2025/01");
+    module->btnWebDesignClick(module->btnWebDesign);
+    EXPECT_EQ(module->ReportType, "F");
+    ASSERT_TRUE(module->BuildConditions());
+    EXPECT_EQ(VarArrayHighBound(module->Conditions[2], 1), 15);
+    EXPECT_EQ(Text(module->Conditions[0][9]), "F");
+}
+
 TEST_F(WKOR52Test, TheOptionListHoldsThePanelsAdvancedControlsFooterAndSignOff)
 {
     Open();
