@@ -301,13 +301,12 @@ bool TfrmBaseRpt::RunMode(int mode)
 
 // ---- Generation options --------------------------------------------------------------------
 
-void TfrmBaseRpt::chkViewClick(TObject* Sender)
+void TfrmBaseRpt::chkViewClick(TObject*)
 {
     if (!chkView->Checked() && !chkHTML->Checked() && !chkDirectPrint->Checked()) {
         ShowCodedMessage("I", "000005", TMsgDlgButtons(), {});
         return;
     }
-    (void)Sender;
     GenerateFlags = static_cast<std::uint8_t>((chkView->Checked() ? ViewFlag : 0) | (chkHTML->Checked() ? HtmlFlag : 0)
                                               | (chkDirectPrint->Checked() ? DirectPrintFlag : 0));
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,35 @@ TEST_F(WKOR52Test, AfterTheWebReportTheScreensJobsAreOfTypeFWithFifteenSlotsAgai
     ASSERT_TRUE(module->BuildConditions());
     EXPECT_EQ(VarArrayHighBound(module->Conditions[2], 1), 15);
     EXPECT_EQ(Text(module->Conditions[0][9]), "F");
+}
+
+TEST_F(WKOR52Test, TheScreenShowsTheEnglishAndTraditionalTextsOfItsLanguageFiles)
+{
+    std::filesystem::copy(std::string(KV_CLIENT_DIR) + "/MultiLanguage", ClientPath() + "MultiLanguage",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    struct Case {
+        const char* codePage;
+        const char* costMonths;
+        const char* pickHint;
+        const char* summary;
+        const char* design;
+    };
+    const Case cases[] = {
+        {"437", "Cost year-month", "[F2]Pick a date", "1.Summary", "Design"},
+        {"950", "選擇成本年月", "[F2]日期快手", "1.彙總", "設計報表"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.codePage);
+        ConfigureServer("127.0.0.1", c.codePage);
+        if (module)
+            module->Free();
+        Open();
+        module->Show();
+        EXPECT_EQ(module->sp01->GetText(), c.costMonths);
+        EXPECT_EQ(module->sp01->ChildHints()->Strings(1), c.pickHint);
+        EXPECT_EQ(module->cbo05->Items()->Strings(0), c.summary);
+        EXPECT_EQ(module->btnDesign->GetText(), c.design);
+    }
 }
 
 TEST_F(WKOR52Test, TheOptionListHoldsThePanelsAdvancedControlsFooterAndSignOff)
