@@ -26,14 +26,14 @@ struct ScriptRun {
     std::string Err;
 };
 
-ScriptRun RunScript(const kvtest::DemoInstallation& demo, const std::string& text)
+ScriptRun RunScript(const kvtest::DemoInstallation& demo, const std::string& text, const std::string& password)
 {
     const std::string script = demo.Root() + "/query.wcs";
     kvtest::TempInstallation::WriteFile(script, text);
     fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("KV_REGISTRY", QString::fromStdString(demo.RegistryFolder()));
-    env.insert("KV_PASSWORD", "admin");
+    env.insert("KV_PASSWORD", QString::fromStdString(password));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess process;
     process.setProcessEnvironment(env);
@@ -81,21 +81,32 @@ std::vector<long long> GrandTotal(const std::string& report)
     return amounts;
 }
 
-TEST(ReportQueryScript, TheDirectQueryOfWKOR52WritesAReportWhoseTotalsEqualTheDatabases)
+struct QueryCase {
+    const char* User;
+    const char* Password;
+};
+
+class ReportQueryScript : public ::testing::TestWithParam<QueryCase> {};
+
+// PROD01 is restricted to work centre W04: the report holds only its work orders.
+TEST_P(ReportQueryScript, TheDirectQueryOfWKOR52WritesAReportWhoseTotalsEqualTheDatabases)
 {
+    const QueryCase& c = GetParam();
     const kvtest::DemoInstallation demo(KV_REPORT_MODULE_DIR, {{"VarlenWorkCenter.Manager", KV_MANAGER_FILE},
                                                                {"ReportCounterS.dmReportCounter", KV_REPORT_SERVER_FILE}});
     kvtest::TempInstallation::WriteFile(demo.Root() + "/server/TessaroS.ini",
                                         "[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n\n[WorkDLLPath]\nPackage="
                                         KV_REPORT_MODULE_DIR "/\n");
-    const ScriptRun run = RunScript(demo, "login DEMO ADMIN\n"
-                                          "open WKOR52\n"
-                                          "get cbo05.Text\n"
-                                          "set sp01.edBegin.Text \"2025/01\"\n"
-                                          "set sp01.edFinal.Text \"2025/03\"\n"
-                                          "answer OK\n"
-                                          "click btnQuery\n"
-                                          "close\n");
+    const ScriptRun run = RunScript(demo,
+                                    std::string("login DEMO ") + c.User + "\n"
+                                    "open WKOR52\n"
+                                    "get cbo05.Text\n"
+                                    "set sp01.edBegin.Text \"2025/01\"\n"
+                                    "set sp01.edFinal.Text \"2025/03\"\n"
+                                    "answer OK\n"
+                                    "click btnQuery\n"
+                                    "close\n",
+                                    c.Password);
     ASSERT_EQ(run.ExitCode, 0) << run.Err << run.Out;
     EXPECT_NE(run.Out.find("get cbo05.Text = \"1.汇总\""), std::string::npos) << run.Out;
     EXPECT_EQ(run.Out.find("产生报表失败"), std::string::npos) << run.Out;
@@ -110,8 +121,10 @@ TEST(ReportQueryScript, TheDirectQueryOfWKOR52WritesAReportWhoseTotalsEqualTheDa
     const kv::erpdb::TRows sums = db->Select(
         "SELECT ROUND(SUM(TB.TB015) * 100), ROUND(SUM(TB.TB016) * 100), ROUND(SUM(TB.TB017) * 100), "
         "ROUND(SUM(TB.TB018) * 100) FROM CSTTB TB JOIN MOCTA TA ON TA.TA001 = TB.TB002 AND TA.TA002 = TB.TB003 "
-        "WHERE TA.TA011 <> '9' AND TB.TB001 BETWEEN '202501' AND '202503'",
-        {});
+        "WHERE TA.TA011 <> '9' AND TB.TB001 BETWEEN '202501' AND '202503' "
+        "AND (NOT EXISTS (SELECT 1 FROM KVCMA U WHERE U.MA001 = ? AND U.MA008 = 'WC') "
+        "     OR TA.TA008 IN (SELECT MD003 FROM ADMMD WHERE MD001 = ?))",
+        {kv::erpdb::SqlText(c.User), kv::erpdb::SqlText(c.User)});
     ASSERT_EQ(sums.size(), 1u);
     long long all = 0;
     for (int e = 0; e < 4; ++e) {
@@ -120,5 +133,9 @@ TEST(ReportQueryScript, TheDirectQueryOfWKOR52WritesAReportWhoseTotalsEqualTheDa
     }
     EXPECT_EQ(total[4], all);
 }
+
+INSTANTIATE_TEST_SUITE_P(Users, ReportQueryScript,
+                         ::testing::Values(QueryCase{"ADMIN", "admin"}, QueryCase{"PROD01", "prod01"}),
+                         [](const ::testing::TestParamInfo<QueryCase>& info) { return std::string(info.param.User); });
 
 } // namespace
