@@ -179,7 +179,7 @@ inherited frmBaseRpt: TfrmBaseRpt
         object chkNoteEPPrint: TCheckBox
           Left = 180
           Top = 18
-          Width = 140
+          Width = 200
           Height = 17
           Caption = '每页打印页脚'
           TabOrder = 4
@@ -262,7 +262,7 @@ inherited frmBaseRpt: TfrmBaseRpt
         object chkSignInEPPrint: TCheckBox
           Left = 180
           Top = 18
-          Width = 140
+          Width = 200
           Height = 17
           Caption = '每页打印签核'
           TabOrder = 4
