@@ -1,6 +1,5 @@
 #include "forms/BaseOpt.h"
 
-#include "controls/KvProps.h"
 #include "controls/KvRadioGroup.h"
 #include "controls/SelectPnl.h"
 #include "platform/ole/Dispatch.h"
@@ -9,7 +8,6 @@
 #include "platform/ui/ComCtrls.h"
 #include "support/LibStrs.h"
 
-#include <exception>
 #include <vector>
 
 namespace kv {

@@ -357,7 +357,7 @@ inherited frmBaseOpt: TfrmBaseOpt
         object pnMonth: TPanel
           Left = 110
           Top = 13
-          Width = 248
+          Width = 300
           Height = 56
           BevelOuter = bvNone
           TabOrder = 6
@@ -438,7 +438,7 @@ inherited frmBaseOpt: TfrmBaseOpt
           object cbo1Month_M2: TComboBox
             Left = 130
             Top = 30
-            Width = 56
+            Width = 72
             Height = 21
             Style = csDropDownList
             TabOrder = 5
@@ -451,9 +451,9 @@ inherited frmBaseOpt: TfrmBaseOpt
               '最后')
           end
           object cbo2Month_M2: TComboBox
-            Left = 188
+            Left = 206
             Top = 30
-            Width = 58
+            Width = 84
             Height = 21
             Style = csDropDownList
             TabOrder = 6

@@ -218,3 +218,32 @@ TEST_F(OptDynamicTest, BuildingTheJobAgainAppendsASecondSlotAndStillReadsTheFirs
 }
 
 } // namespace opttest
+
+namespace opttest {
+
+TEST_F(OptTest, TheFormsDateShiftsFollowTheRules)
+{
+    OpenOptForm();
+    struct Case {
+        const char* base;
+        const char* count;
+        const char* unit;
+        const char* mode;
+        const char* days;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"20050119", "0", "0", "0", "-7", "20050112"}, {"20050119", "1", "1", "2", "0", "20050228"},
+        {"20050119", "0", "1", "1", "0", "20050101"},  {"20050119", "0", "0", "1", "0", "20050116"},
+        {"20050119", "1", "0", "2", "0", "20050129"},  {"200501", "-1", "0", "2", "9", "200412"},
+        {"20050131", "1", "1", "0", "0", "20050228"},  {"", "1", "1", "0", "0", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.base) + " " + c.count + "/" + c.unit + "/" + c.mode + "/" + c.days);
+        EXPECT_EQ(of->ShiftDate(c.base, c.count, c.unit, c.mode, c.days), c.expected);
+    }
+    EXPECT_EQ(of->WeekEdge("20050119", "0", "1"), "20050116");
+    EXPECT_EQ(of->WeekEdge("20050119", "1", "2"), "20050129");
+}
+
+} // namespace opttest

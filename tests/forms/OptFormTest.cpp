@@ -6,6 +6,8 @@
 #include "platform/ui/Forms.h"
 #include "support/LibStrs.h"
 
+#include <filesystem>
+
 namespace opttest {
 
 using namespace kv;
@@ -190,6 +192,41 @@ TEST_F(OptTest, F2InTheScheduleDatesPicksADate)
         edit->SetText("");
         of->LookupKey(VK_F2, edit);
         EXPECT_EQ(edit->Text(), "2005/03/01");
+    }
+}
+
+} // namespace opttest
+
+namespace opttest {
+
+using namespace kv;
+
+TEST_F(OptTest, ShippedLanguageFilesTranslateTheOptionsTexts)
+{
+    struct Row {
+        const char* uiCodePage;
+        const char* periodPage;
+        const char* queue;
+        const char* monday;
+        const char* noRunCount;
+    } const rows[] = {
+        {"936", "周期性设置", "放入工作队列", "星期一", "反复次数至少要一次，此周期性作业永远不会运行！"},
+        {"950", "週期性設定", "放入工作佇列", "星期一", "反覆次數至少要一次，此週期性作業永遠不會執行！"},
+        {"437", "Periodic Settings", "Put in the job queue", "Monday",
+         "The number of runs must be at least 1; this periodic job would never run."},
+    };
+    std::filesystem::create_directories(ClientPath());
+    std::filesystem::create_directory_symlink(std::string(KV_CLIENT_DIR) + "/MultiLanguage/",
+                                              ClientPath() + "MultiLanguage");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.uiCodePage);
+        Configure("936", row.uiCodePage);
+        OpenOptForm();
+        of->Show();
+        EXPECT_EQ(of->tsPeriodOption->Caption(), row.periodPage);
+        EXPECT_EQ(of->rdoQueue->GetText(), row.queue);
+        EXPECT_EQ(of->cboDayofWeek->Items()->Strings(1), row.monday);
+        EXPECT_EQ(of->GetLangText("TfrmBaseOpt", "sNoRunCount", true, ""), row.noRunCount);
     }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/os/StrUtils.h"
 #include "support/LibStrs.h"
 
+#include <QtTest/QTest>
+
 #include <vector>
 
 namespace opttest {
@@ -319,6 +321,24 @@ TEST_F(OptScheduleTest, ThePageListsTheComingRunsWithTheDatesTheyWillUse)
     of->cboDayofWeek->SetItemIndex(1);
     of->meEndDate->SetText("2005/01/20");
     EXPECT_EQ(PreviewLines(), std::vector<std::string>{"按目前的设置，作业不会运行。"});
+}
+
+} // namespace opttest
+
+namespace opttest {
+
+TEST_F(OptTest, OnAShownFormThePeriodButtonSwitchesThePage)
+{
+    OpenOptForm();
+    of->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(of->Peer()));
+    of->edDue->SetFocus();
+    SwitchPeriodOn();
+    EXPECT_EQ(of->pgOption->ActivePage(), of->tsPeriodOption);
+    EXPECT_TRUE(of->rdoExceptTime->Checked());
+    SwitchPeriodOff();
+    EXPECT_EQ(of->pgOption->ActivePage(), of->tsOption1);
+    EXPECT_TRUE(of->rdoQueue->Checked());
 }
 
 } // namespace opttest
