@@ -28,7 +28,11 @@
 //   database or job text can change the query, and one more key, "Signature", the signature the
 //   report server gives for the job, user, company and culture (SignReportView); the web site
 //   shows a job's report only with it. Without a signature the report is not opened.
-// * The reachability check of the web site waits at most WebSiteTimeoutSeconds.
+// * The reachability check of the web site waits at most WebSiteTimeoutSeconds, and its text
+//   has a key of its own, "sFailedWebSite", so that a language file's generation-failure text
+//   ("sFailedReason") is not shown for an unreachable site.
+// * A failure in the report form's own opening steps (footer defaults, font slots, date types)
+//   makes OpenWithParams answer false, as the options form's failures do.
 #include "controls/DBLabel.h"
 #include "controls/F2Button.h"
 #include "forms/BaseOpt.h"
