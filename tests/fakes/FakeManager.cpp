@@ -69,13 +69,23 @@ FakeValidator::FakeValidator() : FakeObject("Validator")
 void FakeValidator::SetCheckValue(const std::string& table, const std::string& keyKind,
                                   const std::vector<std::string>& keys, const kv::Variant& result)
 {
-    checkRows_.push_back(Row{table, keyKind, keys, result});
+    Put(checkRows_, Row{table, keyKind, keys, result});
 }
 
 void FakeValidator::SetQueryData(const std::string& table, const std::string& keyKind,
                                  const std::vector<std::string>& keys, const kv::Variant& result)
 {
-    queryRows_.push_back(Row{table, keyKind, keys, result});
+    Put(queryRows_, Row{table, keyKind, keys, result});
+}
+
+void FakeValidator::Put(std::vector<Row>& rows, Row row)
+{
+    for (Row& kept : rows)
+        if (kept.Table == row.Table && kept.KeyKind == row.KeyKind && kept.Keys == row.Keys) {
+            kept = std::move(row);
+            return;
+        }
+    rows.push_back(std::move(row));
 }
 
 bool FakeValidator::Find(const std::vector<Row>& rows, std::vector<kv::Variant>& args)

@@ -47,7 +47,8 @@ class FakeValidator : public FakeObject {
 public:
     FakeValidator();
 
-    /// What CheckValue finds for the table, key kind and key texts.
+    /// What CheckValue finds for the table, key kind and key texts; setting the same keys again
+    /// replaces the answer.
     void SetCheckValue(const std::string& table, const std::string& keyKind,
                        const std::vector<std::string>& keys, const kv::Variant& result);
     /// What QueryData finds for the table, key kind and key texts.
@@ -66,6 +67,8 @@ private:
     };
     // Looks the request up in rows; result becomes the row found, or unassigned.
     static bool Find(const std::vector<Row>& rows, std::vector<kv::Variant>& args);
+    // Replaces the row of the same table, key kind and keys, or adds it.
+    static void Put(std::vector<Row>& rows, Row row);
 
     std::vector<Row> checkRows_;
     std::vector<Row> queryRows_;

@@ -14,6 +14,7 @@ FakeReportServer::FakeReportServer() : FakeObject("ReportCounterS.dmReportCounte
     Answer("UpdateStatus1", [](std::vector<kv::Variant>&) {}, 3);
     Answer("GetPower", [this](std::vector<kv::Variant>&) { return Power; }, 1);
     Answer("SQLType", [this](std::vector<kv::Variant>&) { return kv::Variant(SqlType); }, 0);
+    Answer("SignReportView", [this](std::vector<kv::Variant>&) { return WideText(ViewSignature); }, 4);
     Answer("InsertConTable", [this](std::vector<kv::Variant>& args) { return InsertPlan(args[0]); }, 1);
     Answer("DeleteConTable", [this](std::vector<kv::Variant>& args) { return DeletePlan(args[0]); }, 1);
     Answer("ChangeConName", [this](std::vector<kv::Variant>& args) { return RenamePlan(args[0], args[1]); }, 2);

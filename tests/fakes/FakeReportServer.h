@@ -26,6 +26,9 @@ public:
     kv::Variant Power;
     /// SQLType's answer.
     int SqlType = 1;
+    /// SignReportView(job, user, company, culture)'s answer: the web report link's signature, or
+    /// "" for a job the server does not sign.
+    std::string ViewSignature = "5ea1";
 
     /// A saved plan, one record of the provider "pvdConSave".
     struct Plan {

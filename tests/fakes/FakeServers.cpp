@@ -10,23 +10,30 @@ FakeServers::FakeServers()
       Counter(std::make_shared<FakeCounter>()),
       Validator(std::make_shared<FakeValidator>()),
       LookupWindow(std::make_shared<FakeLookupWindow>()),
-      ReportServer(std::make_shared<FakeReportServer>())
+      ReportServer(std::make_shared<FakeReportServer>()),
+      QueueManager(std::make_shared<FakeQueueManager>()),
+      Browser(std::make_shared<FakeBrowser>())
 {
     Manager->Counter = Counter;
     Manager->Validator = Validator;
     Manager->LookupWindow = LookupWindow;
     Register(kManagerProgId, Manager);
     Register(kReportServerProgId, ReportServer);
+    Register(kQueueManagerProgId, QueueManager);
+    Register(kBrowserProgId, Browser);
 }
 
 FakeServers::~FakeServers()
 {
     kv::UnregisterOleFactory(kManagerProgId);
     kv::UnregisterOleFactory(kReportServerProgId);
+    kv::UnregisterOleFactory(kQueueManagerProgId);
+    kv::UnregisterOleFactory(kBrowserProgId);
     for (FakeObject* fake : {static_cast<FakeObject*>(Manager.get()), static_cast<FakeObject*>(Counter.get()),
                              static_cast<FakeObject*>(Validator.get()),
                              static_cast<FakeObject*>(LookupWindow.get()),
-                             static_cast<FakeObject*>(ReportServer.get())})
+                             static_cast<FakeObject*>(ReportServer.get()),
+                             static_cast<FakeObject*>(QueueManager.get()), static_cast<FakeObject*>(Browser.get())})
         fake->ClearCalls();
 }
 
