@@ -109,6 +109,8 @@ TfrmOptTest* OptTest::OpenOptForm(const std::function<void(TfrmOptTest&)>& prepa
 {
     if (form)
         form->Free();
+    if (of)
+        of->Free();
     of = Create<TfrmOptTest>(nullptr);
     form = nullptr;
     of->SetName("frmWKOR52");
