@@ -19,6 +19,13 @@ namespace {
     throw EInvalidOperation("Row index out of range (" + std::to_string(row) + ")");
 }
 
+// Rows as high as a line of the view's font and a margin. A new height resizes the rows one by
+// one, each telling the view, so it is best given before the model brings the rows.
+void ApplyRowHeight(QTableView& view)
+{
+    view.verticalHeader()->setDefaultSectionSize(QFontMetrics(view.font()).height() + 6);
+}
+
 } // namespace
 
 void TGridCells::Add(QStringView cell)
@@ -254,6 +261,8 @@ void TLookupGrid::SelectOnly(int dataRow)
 QWidget* TLookupGrid::CreatePeer(QWidget* parentWidget)
 {
     auto* view = new QTableView(parentWidget);
+    view->setFont(ToQFont(*Font()));
+    ApplyRowHeight(*view);
     model_ = new LookupGridModel(*this, view);
     view->setModel(model_);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -317,8 +326,8 @@ void TLookupGrid::ApplyColumnWidths()
         return;
     PeerUpdate update(*this);
     auto* view = PeerAs<QTableView>();
+    ApplyRowHeight(*view);
     const QFontMetrics metrics(view->font());
-    view->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
     for (int col = 0; col < ColCount(); ++col)
         view->horizontalHeader()->resizeSection(col, ColumnWidth(metrics, col));
 }
