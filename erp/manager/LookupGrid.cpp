@@ -30,16 +30,23 @@ void ApplyRowHeight(QTableView& view)
 
 void TGridCells::Add(QStringView cell)
 {
-    text_.append(cell);
-    text_.append(u'\n');
-    starts_.push_back(text_.size());
+    std::copy(cell.begin(), cell.end(), Append(cell.size()));
 }
 
 void TGridCells::Add(QLatin1StringView cell)
 {
-    text_.append(cell);
-    text_.append(u'\n');
+    std::transform(cell.begin(), cell.end(), Append(cell.size()), [](char c) { return QChar(QLatin1Char(c)); });
+}
+
+// One growth of the text per cell, rather than one for the cell and one for its line break.
+QChar* TGridCells::Append(qsizetype length)
+{
+    const qsizetype at = text_.size();
+    text_.resize(at + length + 1);
+    QChar* const cell = text_.data() + at;
+    cell[length] = u'\n';
     starts_.push_back(text_.size());
+    return cell;
 }
 
 // The Qt model over the rows shown: it reads the grid's cells, it holds none of its own.

@@ -57,6 +57,9 @@ public:
     }
 
 private:
+    /// Room for the next cell of the given length, its line break written.
+    QChar* Append(qsizetype length);
+
     int columns_;
     QString text_;                      // every cell followed by "\n"
     std::vector<qsizetype> starts_{0};  // where each cell starts, and the end
