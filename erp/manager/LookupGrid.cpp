@@ -268,6 +268,7 @@ void TLookupGrid::SelectOnly(int dataRow)
 QWidget* TLookupGrid::CreatePeer(QWidget* parentWidget)
 {
     auto* view = new QTableView(parentWidget);
+    // The font now, not only when the peer is set up: the rows' height follows it.
     view->setFont(ToQFont(*Font()));
     ApplyRowHeight(*view);
     model_ = new LookupGridModel(*this, view);

@@ -36,7 +36,7 @@ class TGridCells {
 public:
     explicit TGridCells(int columns) : columns_(columns) {}
 
-    /// Appends the next cell (the rows fill from the left).
+    /// Appends the next cell (the rows fill from the left); it must not be a view of these cells.
     void Add(QStringView cell);
     void Add(QLatin1StringView cell);
     int Columns() const { return columns_; }
