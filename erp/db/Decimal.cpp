@@ -108,15 +108,26 @@ std::int64_t ParseFixed(std::string_view text, int scale)
 
 std::string FormatFixed(std::int64_t value, int scale)
 {
-    const std::int64_t power = PowerOfTen(scale);
-    const bool negative = value < 0;
-    const TWide magnitude = negative ? -static_cast<TWide>(value) : static_cast<TWide>(value);
-    std::string text = std::to_string(static_cast<std::uint64_t>(magnitude / power));
-    if (scale > 0) {
-        std::string fraction = std::to_string(static_cast<std::uint64_t>(magnitude % power));
-        text += "." + std::string(static_cast<std::size_t>(scale) - fraction.size(), '0') + fraction;
-    }
-    return negative ? "-" + text : text;
+    const std::uint64_t power = static_cast<std::uint64_t>(PowerOfTen(scale));
+    // Unsigned, as the magnitude of the smallest int64 does not fit a signed one.
+    const std::uint64_t magnitude = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    // Written from the right: the decimals, the point, the whole digits, the sign.
+    char text[1 + 20 + 1 + MaxDigits];
+    char* const end = text + sizeof text;
+    char* at = end;
+    std::uint64_t fraction = magnitude % power;
+    for (int i = 0; i < scale; ++i, fraction /= 10)
+        *--at = static_cast<char>('0' + fraction % 10);
+    if (scale > 0)
+        *--at = '.';
+    std::uint64_t whole = magnitude / power;
+    do {
+        *--at = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (value < 0)
+        *--at = '-';
+    return std::string(at, end);
 }
 
 std::int64_t RescaleFixed(std::int64_t value, int fromScale, int toScale)

@@ -19,20 +19,34 @@ namespace {
     throw EInvalidOperation("Row index out of range (" + std::to_string(row) + ")");
 }
 
+// Rows as high as a line of the view's font and a margin. A new height resizes the rows one by
+// one, each telling the view, so it is best given before the model brings the rows.
+void ApplyRowHeight(QTableView& view)
+{
+    view.verticalHeader()->setDefaultSectionSize(QFontMetrics(view.font()).height() + 6);
+}
+
 } // namespace
 
 void TGridCells::Add(QStringView cell)
 {
-    text_.append(cell);
-    text_.append(u'\n');
-    starts_.push_back(text_.size());
+    std::copy(cell.begin(), cell.end(), Append(cell.size()));
 }
 
 void TGridCells::Add(QLatin1StringView cell)
 {
-    text_.append(cell);
-    text_.append(u'\n');
+    std::transform(cell.begin(), cell.end(), Append(cell.size()), [](char c) { return QChar(QLatin1Char(c)); });
+}
+
+// One growth of the text per cell, rather than one for the cell and one for its line break.
+QChar* TGridCells::Append(qsizetype length)
+{
+    const qsizetype at = text_.size();
+    text_.resize(at + length + 1);
+    QChar* const cell = text_.data() + at;
+    cell[length] = u'\n';
     starts_.push_back(text_.size());
+    return cell;
 }
 
 // The Qt model over the rows shown: it reads the grid's cells, it holds none of its own.
@@ -254,6 +268,9 @@ void TLookupGrid::SelectOnly(int dataRow)
 QWidget* TLookupGrid::CreatePeer(QWidget* parentWidget)
 {
     auto* view = new QTableView(parentWidget);
+    // The font now, not only when the peer is set up: the rows' height follows it.
+    view->setFont(ToQFont(*Font()));
+    ApplyRowHeight(*view);
     model_ = new LookupGridModel(*this, view);
     view->setModel(model_);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -317,8 +334,8 @@ void TLookupGrid::ApplyColumnWidths()
         return;
     PeerUpdate update(*this);
     auto* view = PeerAs<QTableView>();
+    ApplyRowHeight(*view);
     const QFontMetrics metrics(view->font());
-    view->verticalHeader()->setDefaultSectionSize(metrics.height() + 6);
     for (int col = 0; col < ColCount(); ++col)
         view->horizontalHeader()->resizeSection(col, ColumnWidth(metrics, col));
 }

@@ -36,7 +36,7 @@ class TGridCells {
 public:
     explicit TGridCells(int columns) : columns_(columns) {}
 
-    /// Appends the next cell (the rows fill from the left).
+    /// Appends the next cell (the rows fill from the left); it must not be a view of these cells.
     void Add(QStringView cell);
     void Add(QLatin1StringView cell);
     int Columns() const { return columns_; }
@@ -57,6 +57,9 @@ public:
     }
 
 private:
+    /// Room for the next cell of the given length, its line break written.
+    QChar* Append(qsizetype length);
+
     int columns_;
     QString text_;                      // every cell followed by "\n"
     std::vector<qsizetype> starts_{0};  // where each cell starts, and the end

@@ -103,6 +103,34 @@ TEST(Decimal, FormattingKeepsEveryDecimal)
         EXPECT_EQ(ParseFixed(FormatFixed(value, 6), 6), value) << value;
 }
 
+TEST(Decimal, FormattingTable)
+{
+    const struct {
+        std::int64_t value;
+        int scale;
+        const char* text;
+    } cases[] = {
+        {0, 0, "0"},
+        {0, 2, "0.00"},
+        {-1, 0, "-1"},
+        {7, 1, "0.7"},
+        {-70, 1, "-7.0"},
+        {100, 2, "1.00"},
+        {-99, 2, "-0.99"},
+        {1000001, 6, "1.000001"},
+        {-1000000, 6, "-1.000000"},
+        {INT64_MAX, 0, "9223372036854775807"},
+        {INT64_MAX, 2, "92233720368547758.07"},
+        {INT64_MIN, 0, "-9223372036854775808"},
+        {INT64_MIN, 6, "-9223372036854.775808"},
+        {1, 18, "0.000000000000000001"},
+        {INT64_MIN, 18, "-9.223372036854775808"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatFixed(c.value, c.scale), c.text) << c.value << " scale " << c.scale;
+    EXPECT_THROW(FormatFixed(1, 19), EConvertError);
+}
+
 TEST(Decimal, Rescaling)
 {
     EXPECT_EQ(RescaleFixed(33333333, 6, 2), 3333);

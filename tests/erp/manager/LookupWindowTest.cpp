@@ -10,6 +10,9 @@
 #include "platform/ui/Spin.h"
 
 #include <QtCore/QString>
+#include <QtGui/QFontMetrics>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QTableView>
 
 namespace kvtest {
 namespace {
@@ -99,6 +102,27 @@ TEST_F(LookupWindow, ShowsEveryItemAndAnswersTheChosenRow)
     ASSERT_TRUE(chosen.IsArray());
     EXPECT_EQ(Rows(chosen), (std::vector<std::vector<std::string>>{Texts(items[2])}));
     EXPECT_TRUE(chosen[0][0].IsWideString());
+}
+
+TEST_F(LookupWindow, EveryRowIsOneLineOfTheGridsFontHigh)
+{
+    int lineHeight = 0;
+    std::vector<int> heights;
+    ModalAnswer answer([&](TForm& form) {
+        const auto* view = form.Peer()->findChild<QTableView*>();
+        EXPECT_NE(view, nullptr) << "no table view";
+        if (!view)
+            return kv::mrCancel;
+        lineHeight = QFontMetrics(view->font()).height();
+        const int rows = view->model()->rowCount();
+        for (const int row : {0, rows / 2, rows - 1})
+            heights.push_back(view->rowHeight(row));
+        heights.push_back(view->verticalHeader()->defaultSectionSize());
+        return kv::mrCancel;
+    });
+    F2GetData(LookupRequest("MOCTA", "66", VarArrayOf({"", "0", "0", "0", "0"}), false));
+    ASSERT_GT(lineHeight, 0);
+    EXPECT_EQ(heights, std::vector<int>(4, lineHeight + 6)) << "the first, a middle and the last row, and new rows";
 }
 
 TEST_F(LookupWindow, TheCallersArgumentsFilterTheRows)
