@@ -33,29 +33,6 @@ constexpr std::uint8_t HtmlFlag = 2;
 constexpr std::uint8_t DirectPrintFlag = 4;
 constexpr int NoteLineLength = 255;
 
-bool IsUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-           || c == '_' || c == '~';
-}
-
-std::string PercentEncode(const std::string& text)
-{
-    static const char* const hex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            encoded += ch;
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 0x0F];
-        }
-    }
-    return encoded;
-}
-
 /// The first row of a lookup answer: the answer itself when it is one row.
 Variant FirstRow(const Variant& answer)
 {

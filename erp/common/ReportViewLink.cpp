@@ -1,6 +1,7 @@
 #include "erp/common/ReportViewLink.h"
 
 #include "erp/common/InstallationDatabase.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/os/IniFile.h"
 #include "support/TessaroINI.h"
 
@@ -11,12 +12,6 @@
 namespace kv::erp {
 
 namespace {
-
-bool IsUnreserved(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'
-           || c == '_' || c == '~';
-}
 
 void InitialiseSodium()
 {
@@ -35,23 +30,6 @@ bool IsReportViewCulture(const std::string& culture)
 std::string ReportViewMainTable(const std::string& program, const std::string& jobNumber, const std::string& extName)
 {
     return program + jobNumber + jobNumber.substr(0, 8) + "0001" + extName;
-}
-
-std::string PercentEncode(const std::string& text)
-{
-    static const char* const hex = "0123456789ABCDEF";
-    std::string encoded;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (IsUnreserved(c)) {
-            encoded += ch;
-        } else {
-            encoded += '%';
-            encoded += hex[c >> 4];
-            encoded += hex[c & 0x0F];
-        }
-    }
-    return encoded;
 }
 
 std::string CanonicalReportViewQuery(const TReportViewIdentity& identity)

@@ -48,9 +48,6 @@ bool IsReportViewCulture(const std::string& culture);
 /// "0001" and the extension name, joined.
 std::string ReportViewMainTable(const std::string& program, const std::string& jobNumber, const std::string& extName);
 
-/// The text with every byte outside A-Z a-z 0-9 - . _ ~ as %XX.
-std::string PercentEncode(const std::string& text);
-
 /// The canonical query the signature covers.
 std::string CanonicalReportViewQuery(const TReportViewIdentity& identity);
 

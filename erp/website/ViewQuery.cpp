@@ -1,6 +1,7 @@
 #include "erp/website/ViewQuery.h"
 
 #include "erp/db/Schema.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/os/StrUtils.h"
 #include "platform/text/CodePage.h"
 
@@ -197,7 +198,7 @@ TViewQuery ParseViewQuery(std::string_view rawQuery)
 std::string ViewQueryText(const TViewQuery& query, int page, bool csv)
 {
     std::string text = erp::CanonicalReportViewQuery(query.Identity) + "&" + erp::ReportViewSignatureKey + "="
-                       + erp::PercentEncode(query.Signature) + "&IsPageBreak=" + erp::PercentEncode(query.PageBreak ? "'Y'" : "'N'");
+                       + PercentEncode(query.Signature) + "&IsPageBreak=" + PercentEncode(query.PageBreak ? "'Y'" : "'N'");
     if (!query.SendKey.empty())
         text += "&SendKey=" + query.SendKey;
     if (csv)

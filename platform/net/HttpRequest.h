@@ -27,4 +27,8 @@ struct THttpResponse {
 /// Any answer, whatever its status, is returned; raises EHttpError when none came.
 THttpResponse HttpGet(const std::string& url, int timeoutSeconds);
 
+/// The text with every byte outside A-Z a-z 0-9 - . _ ~ as %XX, for a value in an address's
+/// query.
+std::string PercentEncode(const std::string& text);
+
 } // namespace kv

@@ -9,6 +9,7 @@
 #include "erp/servermodule/CostFigures.h"
 #include "erp/servermodule/ReportLayout.h"
 #include "erp/website/ReportSite.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/text/CodePage.h"
 
 #include <memory>
@@ -70,7 +71,7 @@ protected:
     std::string Query(const std::string& job, const std::string& user = "COST01", const std::string& culture = "zh-CHS",
                       const std::string& extra = "")
     {
-        return "UserID=" + kv::erp::PercentEncode(user) + "&CompanyID=DEMO&DbName=DEMO&Culture=" + culture
+        return "UserID=" + kv::PercentEncode(user) + "&CompanyID=DEMO&DbName=DEMO&Culture=" + culture
                + "&ReportID=WKOR52&ExtName=&MainTable=" + kv::erp::ReportViewMainTable("WKOR52", job, "")
                + "&IsPageBreak='N'&SendKey=20251222101500&Signature=" + Signature(job, user, culture) + extra;
     }

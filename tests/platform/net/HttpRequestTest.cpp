@@ -76,4 +76,21 @@ TEST(HttpGet, NoAnswerRaisesWithTheAddress)
     }
 }
 
+TEST(PercentEncode, OnlyUnreservedBytesStandAsTheyAre)
+{
+    const struct {
+        std::string text;
+        std::string want;
+    } cases[] = {
+        {"", ""},
+        {"AZaz09-._~", "AZaz09-._~"},
+        {"a b&c=d", "a%20b%26c%3Dd"},
+        {"'N'", "%27N%27"},
+        {"../x?y#z", "..%2Fx%3Fy%23z"},
+        {"成本", "%E6%88%90%E6%9C%AC"},
+        {std::string("\0\xFF", 2), "%00%FF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PercentEncode(c.text), c.want) << c.text;
+}
+
 } // namespace
