@@ -55,12 +55,19 @@ std::vector<long long> HtmlGrandTotal(const std::string& page, const std::string
     return amounts;
 }
 
-class WebReportScript : public ::testing::Test {
+struct SiteRow {
+    const char* Name;
+    /// What the site row's address ends with after the port.
+    const char* Ending;
+};
+
+class WebReportScript : public ::testing::TestWithParam<SiteRow> {
 protected:
     void SetUp() override
     {
         port = FreePort();
-        demo.Database()->Execute("UPDATE CMSMA SET MA002 = ? WHERE MA001 = 'WEB01'", {kv::erpdb::SqlText(SiteAddress())});
+        demo.Database()->Execute("UPDATE CMSMA SET MA002 = ? WHERE MA001 = 'WEB01'",
+                                 {kv::erpdb::SqlText(SiteAddress() + GetParam().Ending)});
         opener = demo.Root() + "/desktop/xdg-open";
         TempInstallation::WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.log\"\n");
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
@@ -101,7 +108,8 @@ protected:
     QProcess site;
 };
 
-TEST_F(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReportToItsUserOnly)
+// A site address ending in "/" gives the viewer path a doubled "/", which the site takes as well.
+TEST_P(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReportToItsUserOnly)
 {
     const ScriptRun run = demo.RunScript("login DEMO ADMIN\n"
                                          "trace on\n"
@@ -119,7 +127,7 @@ TEST_F(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReport
     const std::string signature = TracedResult(run.Out, "ReportServer.SignReportView(");
     ASSERT_EQ(signature.size(), 64u + 3) << run.Out;
 
-    const std::string address = SiteAddress() + "/Server/ReportView.aspx?UserID=ADMIN&CompanyID=DEMO&DbName=DEMO"
+    const std::string address = SiteAddress() + GetParam().Ending + "/Server/ReportView.aspx?UserID=ADMIN&CompanyID=DEMO&DbName=DEMO"
                                 "&Culture=zh-CHS&ReportID=WKOR52&ExtName=&MainTable=WKOR52" + job + job + "0001"
                                 "&IsPageBreak='N'&SendKey=";
     const std::string navigated = TracedCall(run.Out, "Browser.Navigate(");
@@ -144,6 +152,10 @@ TEST_F(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReport
     EXPECT_EQ(refused.Status, 403);
     EXPECT_EQ(refused.Body.find("实际成本"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(SiteRows, WebReportScript,
+                         ::testing::Values(SiteRow{"AddressAlone", ""}, SiteRow{"AddressEndingInSlash", "/"}),
+                         [](const ::testing::TestParamInfo<SiteRow>& info) { return std::string(info.param.Name); });
 
 } // namespace
 } // namespace kvtest
