@@ -82,14 +82,16 @@ TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAn
     for (const std::string& number : jobs) {
         SCOPED_TRACE(number);
         const auto runField = [&](const std::string& column) {
-            return demo.Scalar("SELECT " + column + " FROM KVCJR WHERE JR001 = ? AND JR002 = '0001'", {SqlText(number)});
+            return demo.Scalar("SELECT " + column + " FROM KVCJR WHERE JR001 = ? AND JR002 = '0001'",
+                               {SqlText(number)});
         };
         EXPECT_EQ(runField("JR005"), "3") << runField("JR006");
         const std::string output = runField("JR007");
         EXPECT_EQ(output, demo.ReportFolder() + number + "0001.txt");
         ASSERT_TRUE(std::filesystem::exists(output));
         const std::string text = TempInstallation::ReadFile(output);
-        EXPECT_TRUE(TotalIsPlainSum(GrandTotal(text), sums)) << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
+        EXPECT_TRUE(TotalIsPlainSum(GrandTotal(text), sums))
+            << "the end of the report:\n" << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
         EXPECT_EQ(demo.Scalar("SELECT COUNT(*) FROM KVCJR WHERE JR001 = ?", {SqlText(number)}), "1");
         EXPECT_EQ(demo.Scalar("SELECT IB001 || ' ' || IB004 || IB005 FROM KVCIB WHERE IB004 = ?", {SqlText(number)}),
                   "ADMIN " + number + "0001")

@@ -66,7 +66,8 @@ public:
     void WriteServerIni(const std::string& moreSections) const
     {
         const std::string path = Root() + "/server/TessaroS.ini";
-        TempInstallation::WriteFile(path, std::string("[CodePage]\nUICodePage=936\n\n[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n\n"
+        TempInstallation::WriteFile(path, std::string("[CodePage]\nUICodePage=936\n\n"
+                                                      "[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n\n"
                                                       "[WorkDLLPath]\nPackage=" KV_REPORT_MODULE_DIR "/\n\n"
                                                       "[WebReport]\nLinkKey=")
                                               + ReportSiteLinkKey + "\n\n" + moreSections);
@@ -201,7 +202,8 @@ inline ::testing::AssertionResult TotalIsPlainSum(const std::vector<long long>& 
         all += sums[e];
     }
     if (total[4] != all)
-        return ::testing::AssertionFailure() << "the total prints " << total[4] << " cents, the elements add to " << all;
+        return ::testing::AssertionFailure()
+               << "the total prints " << total[4] << " cents, the elements add to " << all;
     return ::testing::AssertionSuccess();
 }
 
@@ -228,8 +230,9 @@ inline std::string TracedResult(const std::string& out, const std::string& call)
 inline std::string RegisteredJob(const std::string& out)
 {
     const std::string result = TracedResult(out, "ReportServer.Request1(");
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     const bool number = result.size() == 11 && result.rfind("w\"", 0) == 0 && result.back() == '"'
-                        && std::all_of(result.begin() + 2, result.end() - 1, [](char c) { return c >= '0' && c <= '9'; });
+                        && std::all_of(result.begin() + 2, result.end() - 1, digit);
     return number ? result.substr(2, 8) : std::string();
 }
 

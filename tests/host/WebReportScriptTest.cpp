@@ -118,7 +118,8 @@ TEST_P(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReport
                                          "set sp01.edFinal.Text \"2025/03\"\n"
                                          "click btnWebDesign\n"
                                          "close\n",
-                                         "admin", {{"PATH", demo.Root() + "/desktop:" + qgetenv("PATH").toStdString()}});
+                                         "admin",
+                                         {{"PATH", demo.Root() + "/desktop:" + qgetenv("PATH").toStdString()}});
     ASSERT_EQ(run.ExitCode, 0) << run.Err << run.Out;
     EXPECT_EQ(run.Out.find("dialog "), std::string::npos) << "no message was shown\n" << run.Out;
 
@@ -127,9 +128,10 @@ TEST_P(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReport
     const std::string signature = TracedResult(run.Out, "ReportServer.SignReportView(");
     ASSERT_EQ(signature.size(), 64u + 3) << run.Out;
 
-    const std::string address = SiteAddress() + GetParam().Ending + "/Server/ReportView.aspx?UserID=ADMIN&CompanyID=DEMO&DbName=DEMO"
-                                "&Culture=zh-CHS&ReportID=WKOR52&ExtName=&MainTable=WKOR52" + job + job + "0001"
-                                "&IsPageBreak='N'&SendKey=";
+    const std::string address = SiteAddress() + GetParam().Ending
+                                + "/Server/ReportView.aspx?UserID=ADMIN&CompanyID=DEMO&DbName=DEMO&Culture=zh-CHS"
+                                  "&ReportID=WKOR52&ExtName=&MainTable=WKOR52"
+                                + job + job + "0001&IsPageBreak='N'&SendKey=";
     const std::string navigated = TracedCall(run.Out, "Browser.Navigate(");
     ASSERT_EQ(navigated.rfind("Browser.Navigate(\"" + address, 0), 0u) << run.Out;
     const std::string opened = OpenedAddresses();
@@ -144,7 +146,8 @@ TEST_P(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReport
     EXPECT_NE(page.Body.find("<h2>工单成本分析表（汇总）</h2>"), std::string::npos) << page.Body.substr(0, 2000);
     const kv::THttpResponse whole = kv::HttpGet(viewerAddress + "&Page=all", 30);
     ASSERT_EQ(whole.Status, 200);
-    EXPECT_TRUE(TotalIsPlainSum(HtmlGrandTotal(whole.Body, "实际成本"), PlainCostSums(demo, "ADMIN", "202501", "202503")));
+    EXPECT_TRUE(
+        TotalIsPlainSum(HtmlGrandTotal(whole.Body, "实际成本"), PlainCostSums(demo, "ADMIN", "202501", "202503")));
 
     std::string foreign = viewerAddress;
     foreign.replace(foreign.find("UserID=ADMIN"), 12, "UserID=COST01");
