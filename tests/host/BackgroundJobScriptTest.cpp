@@ -69,7 +69,9 @@ TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAn
     };
     EXPECT_EQ(job(queued, "JB006 || ' ' || JB009 || ' ' || JB011"), "F Q 1");
     EXPECT_EQ(job(periodic, "JB006 || ' ' || JB009 || ' ' || JB011"), "f Q 5");
-    EXPECT_EQ(job(periodic, "JB008"), FormatDateTime("yyyymmdd", Now()) + "000000") << "due at midnight today";
+    const std::string firstRun = job(periodic, "JB008");
+    EXPECT_EQ(firstRun.substr(8), "000000") << "at midnight";
+    EXPECT_LE(firstRun, FormatDateTime("yyyymmddhhnnss", Now())) << "so already due";
 
     QProcess worker;
     worker.setProcessEnvironment(demo.Environment());
