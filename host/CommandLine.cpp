@@ -80,6 +80,7 @@ std::string UsageText()
            "                                  empty [a, b] [1: a, b]\n"
            "  trace on|off                    print what the module asks of the servers\n"
            "  info                            print the controller's GetInfo and GetVersion\n"
+           "  forms                           print the forms shown: the module's, a report viewer\n"
            "  close                           close the form\n"
            "  wait                            handle the window messages waiting\n"
            "  grab FILE                       save a PNG picture of the form\n"

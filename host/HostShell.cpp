@@ -29,7 +29,7 @@ std::int32_t THostShell::Open(const std::string& programCode)
     report_("open " + programCode + " from " + library.Path());
     session_ = std::make_unique<TModuleSession>(library, report_);
     if (trace_.Enabled())
-        TraceReportServer();
+        TraceModuleClasses();
     const std::int32_t result =
         session_->Execute(CreateManager(), HostParameters(*login_, hostWindow_, Variant(programCode)));
     session_->Show();
@@ -51,16 +51,20 @@ Variant THostShell::CreateManager()
     }
 }
 
-// A report server the registry does not name stays untraced: the module then reports its own
-// failure to create it.
-void THostShell::TraceReportServer()
+// The classes the module creates by ProgID itself. One the registry does not name stays
+// untraced: the module then reports its own failure to create it.
+void THostShell::TraceModuleClasses()
 {
-    if (reportServerTraced_)
+    if (moduleClassesTraced_)
         return;
-    try {
-        trace_.TraceClass(ReportServerProgID, "ReportServer");
-        reportServerTraced_ = true;
-    } catch (const std::exception&) {
+    moduleClassesTraced_ = true;
+    const std::pair<const char*, const char*> classes[] = {
+        {ReportServerProgID, "ReportServer"}, {QueueManagerProgID, "QueueManager"}, {BrowserProgID, "Browser"}};
+    for (const auto& [progId, name] : classes) {
+        try {
+            trace_.TraceClass(progId, name);
+        } catch (const std::exception&) {
+        }
     }
 }
 

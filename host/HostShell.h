@@ -26,6 +26,10 @@ namespace kv {
 inline constexpr const char* ManagerProgID = "VarlenWorkCenter.Manager";
 /// The ProgID of the report server, traced as "ReportServer".
 inline constexpr const char* ReportServerProgID = "ReportCounterS.dmReportCounter";
+/// The ProgIDs of the queue manager and the browser object the report forms create, traced as
+/// "QueueManager" and "Browser".
+inline constexpr const char* QueueManagerProgID = "QueueManagerC.Class1";
+inline constexpr const char* BrowserProgID = "InternetExplorer.Application";
 
 class THostShell {
 public:
@@ -58,13 +62,13 @@ public:
 
 private:
     Variant CreateManager();
-    void TraceReportServer();
+    void TraceModuleClasses();
 
     TReport report_;
     std::optional<TLoginContext> login_;
     HWND hostWindow_ = 0;
     TServerTrace trace_;
-    bool reportServerTraced_ = false;
+    bool moduleClassesTraced_ = false;
     std::unique_ptr<TModuleSession> session_;
 };
 

@@ -132,6 +132,7 @@ void TScriptRunner::Step(const TScriptLine& line)
         {"call", &TScriptRunner::Call},     {"trace", &TScriptRunner::SetTrace},
         {"info", &TScriptRunner::Info},     {"close", &TScriptRunner::Close},
         {"wait", nullptr},                  {"grab", &TScriptRunner::Grab},
+        {"forms", &TScriptRunner::ListForms},
     };
     const auto command = commands.find(line.Command);
     if (command == commands.end())
@@ -322,6 +323,16 @@ void TScriptRunner::Info(const TScriptLine& line)
     std::u16string version;
     session->Controller().GetVersion(version);
     print_("info " + std::to_string(result) + " " + FormatValue(info) + " version " + FormatValue(Variant(version)));
+}
+
+void TScriptRunner::ListForms(const TScriptLine& line)
+{
+    RequireArguments(line, 0, 0, "forms");
+    for (int i = 0; i < Screen->FormCount(); ++i) {
+        const TForm* form = Screen->Forms(i);
+        if (form->Visible())
+            print_("form " + ClassName(form) + " " + form->Name() + " " + QuoteText(form->Caption()));
+    }
 }
 
 void TScriptRunner::Close(const TScriptLine& line)

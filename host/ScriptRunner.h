@@ -22,13 +22,15 @@
 //                                     the result under NEWNAME
 //     trace on|off                    print what the module asks of the servers
 //     info                            print the controller's GetInfo and GetVersion
+//     forms                           print every form shown, the module's and the windows it
+//                                     opened besides (a report viewer), in the order made
 //     close                           close the form (the controller's CloseForm)
 //     wait                            handle the window messages waiting
 //     grab FILE                       save a PNG picture of the form
 //
 // Printed lines: "login ...", "open ...", "execute ...", "event ...", "result ...",
 // "get PATH = ...", "call ... -> ...", "dialog CLASS "CAPTION": "TEXT" -> BUTTON",
-// "server ..." (while tracing), "info ...". A step that cannot be done stops the script with
+// "server ..." (while tracing), "info ...", "form CLASS NAME "CAPTION"". A step that cannot be done stops the script with
 // an error naming its line; so does a modal form shown when no answer is waiting, and an answer
 // no modal form took by the end.
 #include "host/HostShell.h"
@@ -73,6 +75,7 @@ private:
     void Call(const TScriptLine& line);
     void SetTrace(const TScriptLine& line);
     void Info(const TScriptLine& line);
+    void ListForms(const TScriptLine& line);
     void Close(const TScriptLine& line);
     void Grab(const TScriptLine& line);
 

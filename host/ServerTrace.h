@@ -7,7 +7,8 @@
 //     server ReportServer.Request([...]) raised "the server's message"
 //
 // then pass it on unchanged. Objects a proxy's server hands out are proxied as well, named after
-// the path that gave them. Classes the module creates by ProgID itself (the report server) are
+// the path that gave them. Classes the module creates by ProgID itself (the report server, the
+// queue manager, the browser object) are
 // traced through an in-process factory that makes the object from the server library the
 // registry names, and wraps it.
 #include "platform/ole/Variant.h"

@@ -1,8 +1,8 @@
 // kvreportsite: the web report site of an installation. It serves the viewer page
-// "/Server/ReportView.aspx" (ReportSite.h) on the address of a web report site row (CMSMA): the
-// default site, or the one --site names. It reads the installation's databases and link key from
-// its server configuration, logs each request to the named log "ReportSite" in the
-// installation's Log folder and stops cleanly on SIGTERM or SIGINT.
+// "/Server/ReportView.aspx" (ReportSite.h), also with its leading "/" repeated, on the address of
+// a web report site row (CMSMA): the default site, or the one --site names. It reads the
+// installation's databases and link key from its server configuration, logs each request to the
+// named log "ReportSite" in the installation's Log folder and stops cleanly on SIGTERM or SIGINT.
 //
 //     kvreportsite [--site CODE]
 #include "erp/common/InstallationDatabase.h"
@@ -28,6 +28,11 @@ namespace {
 using namespace kv;
 
 const char* const LogName = "ReportSite";
+
+// The viewer page's path with any number of leading "/": the report forms put the path right
+// after the site's address, so a site address written with a closing "/" asks for
+// "//Server/ReportView.aspx", which web servers take for the same page.
+const char* const ReportViewPathPattern = R"(/+Server/ReportView\.aspx)";
 
 struct TSiteAddress {
     std::string Host;
@@ -66,7 +71,7 @@ int Serve(const std::string& siteCode)
 
     httplib::Server server;
     server.set_payload_max_length(64 * 1024);
-    server.Get(erp::ReportViewPath, [&](const httplib::Request& request, httplib::Response& response) {
+    server.Get(ReportViewPathPattern, [&](const httplib::Request& request, httplib::Response& response) {
         const std::size_t mark = request.target.find('?');
         const std::string query = mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
         const website::TSiteResponse answer = site.ReportView(query);

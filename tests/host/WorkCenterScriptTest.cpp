@@ -143,6 +143,16 @@ TEST_F(WorkCenterScript, TracesNothingUntilAsked)
     EXPECT_NE(run.Out.find("get lblServer.Caption = \"1\"\n"), std::string::npos) << run.Out;
 }
 
+TEST_F(WorkCenterScript, ListsTheFormsShownUntilTheyClose)
+{
+    const ProgramRun run = RunScript("login DEMO ADMIN\nforms\nopen TESTMOD\nforms\nclick btnQuit\nforms\n");
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::size_t shown = run.Out.find("\nform TForm frmTESTMO \"Test module\"\n");
+    ASSERT_NE(shown, std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out.find("\nform ", shown + 1), std::string::npos) << "listed once, while it is shown\n" << run.Out;
+    EXPECT_LT(run.Out.find("execute 0\n"), shown) << run.Out;
+}
+
 TEST_F(WorkCenterScript, ShowsTheAnswerOfAModuleWithoutFormClass)
 {
     const ProgramRun run = RunScript("login DEMO ADMIN\nopen FAILMOD\n");
@@ -248,7 +258,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadStep{"AnswerNeverTaken", LOGGED_IN "answer Yes\nget edUser.Text\n", 4, "No modal form took the answer Yes"},
         BadStep{"CallWithoutObject", "call mgr.GetMessage\n", 1, "No object is called mgr (create it first)"},
         BadStep{"UnknownProgID", "create x No.Such\n", 1, "Invalid class string: No.Such"},
-        BadStep{"TraceState", "trace maybe\n", 1, "Usage: trace on|off"}),
+        BadStep{"TraceState", "trace maybe\n", 1, "Usage: trace on|off"},
+        BadStep{"FormsWithArgument", "forms all\n", 1, "Usage: forms"}),
     [](const ::testing::TestParamInfo<BadStep>& info) { return std::string(info.param.Name); });
 
 TEST_F(WorkCenterScript, AScriptThatCannotBeReadIsNamed)
