@@ -26,6 +26,7 @@ struct TGrpcTransportOptions {
     std::string CaCertificateFile;
     /// No TLS; refused unless the host is a loopback address or "localhost".
     bool PlainText = false;
+    /// The deadline of the login, connecting included.
     std::chrono::milliseconds ConnectTimeout{5000};
     std::chrono::milliseconds CallTimeout{30000};
 };

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -19,6 +22,14 @@ using namespace kv;
 using ::testing::HasSubstr;
 
 std::atomic<int> freedObjects{0};
+
+// A gate one client's call waits at until another client's call opens it.
+struct TGate {
+    std::mutex Mutex;
+    std::condition_variable Opened;
+    bool Open = false;
+};
+TGate gate;
 
 class TEchoObject : public DispatchObject {
 public:
@@ -31,6 +42,17 @@ public:
         AddMethod("Child", [](std::vector<Variant>&) { return Variant(std::make_shared<TEchoObject>()); }, 0);
         AddMethod("Fail", [](std::vector<Variant>&) -> Variant { throw Exception("refused on purpose"); }, 0);
         AddMethod("Count", [](std::vector<Variant>& args) { return Variant(static_cast<int>(args.size())); });
+        AddMethod("WaitAtGate", [](std::vector<Variant>&) {
+            std::unique_lock lock(gate.Mutex);
+            return Variant(gate.Opened.wait_for(lock, std::chrono::seconds(10), [] { return gate.Open; }));
+        }, 0);
+        AddMethod("OpenGate", [](std::vector<Variant>&) {
+            {
+                std::lock_guard lock(gate.Mutex);
+                gate.Open = true;
+            }
+            gate.Opened.notify_all();
+        }, 0);
         AddProperty("Caption", caption_);
     }
     ~TEchoObject() override { ++freedObjects; }
@@ -63,14 +85,19 @@ protected:
         server->Shutdown();
     }
 
-    Variant Connect(const std::string& progId = "AppServerTest.Echo", const std::string& password = "cost01")
+    static remote::TGrpcTransportOptions Options(const std::string& password = "cost01")
     {
         remote::TGrpcTransportOptions options;
         options.UserCode = "COST01";
         options.Password = password;
         options.PlainText = true;
         options.CallTimeout = std::chrono::seconds(10);
-        SetAppServerTransport(std::make_shared<remote::TGrpcAppServerTransport>(options));
+        return options;
+    }
+    /// The server object through a socket connection, as the forms open it.
+    Variant Connect(const std::string& progId = "AppServerTest.Echo", const std::string& password = "cost01")
+    {
+        SetAppServerTransport(std::make_shared<remote::TGrpcAppServerTransport>(Options(password)));
         TSocketConnection connection(nullptr);
         connection.SetName("MainMidas");
         connection.SetHost("127.0.0.1");
@@ -221,6 +248,25 @@ TEST_F(RemoteCalls, LettingGoOfTheObjectsEndsTheSession)
     EXPECT_EQ(sessions.Count(), 0u);
 }
 
+TEST_F(RemoteCalls, TheSessionsOfManyClientsRunSideBySide)
+{
+    const Variant waiting = Connect();
+    const Variant opening = Connect();
+    auto waited = std::async(std::launch::async, [&] { return OleInvoke(waiting, "WaitAtGate"); });
+    OleInvoke(opening, "OpenGate");
+    EXPECT_EQ(waited.get(), Variant(true)) << "one client's call held up another's";
+
+    std::vector<std::future<Variant>> counts;
+    for (int client = 0; client < 8; ++client)
+        counts.push_back(std::async(std::launch::async, [&, client] {
+            const Variant echo = remote::TGrpcAppServerTransport(Options()).Connect("127.0.0.1", port, "AppServerTest.Echo");
+            std::vector<Variant> args(static_cast<std::size_t>(client), Variant(client));
+            return OleInvoke(echo, "Count", args);
+        }));
+    for (int client = 0; client < 8; ++client)
+        EXPECT_EQ(counts[static_cast<std::size_t>(client)].get(), Variant(client));
+}
+
 class IdleSessions : public RemoteCalls {
 protected:
     IdleSessions() : RemoteCalls(std::chrono::milliseconds(200)) {}
@@ -229,9 +275,9 @@ protected:
 TEST_F(IdleSessions, AnIdleSessionEndsAndFreesItsObjects)
 {
     const Variant echo = Connect();
-    OleInvoke(echo, "Child");
-    ASSERT_TRUE(Eventually([&] { return sessions.Count() == 0; }));
-    EXPECT_EQ(freedObjects, 2);
+    const Variant child = OleInvoke(echo, "Child");
+    ASSERT_TRUE(Eventually([&] { return freedObjects == 2; }));
+    EXPECT_EQ(sessions.Count(), 0u);
     EXPECT_THAT(CallFailure([&] { OleInvoke(echo, "Count"); }), HasSubstr("The session has ended"));
 }
 
