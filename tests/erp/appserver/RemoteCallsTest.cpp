@@ -282,3 +282,34 @@ TEST_F(IdleSessions, AnIdleSessionEndsAndFreesItsObjects)
 }
 
 } // namespace
+
+namespace {
+
+TEST(GrpcTransport, RefusesToConnectWithoutTlsOrATrustedCa)
+{
+    struct TCase {
+        bool PlainText;
+        std::string Host;
+        std::string Ca;
+        std::string Message;
+    };
+    const std::vector<TCase> cases = {
+        {true, "reports.example", "", "Plain text connections are only allowed to this machine, not to reports.example"},
+        {true, "10.0.0.5", "", "not to 10.0.0.5"},
+        {false, "127.0.0.1", "", "No CA certificate is configured"},
+        {false, "127.0.0.1", "/nonexistent/ca.crt", "The CA certificate file \"/nonexistent/ca.crt\" cannot be read"},
+    };
+    for (const TCase& c : cases) {
+        remote::TGrpcTransportOptions options;
+        options.PlainText = c.PlainText;
+        options.CaCertificateFile = c.Ca;
+        try {
+            remote::TGrpcAppServerTransport(options).Connect(c.Host, 211, "AppServerTest.Echo");
+            ADD_FAILURE() << c.Host << " connected";
+        } catch (const ESocketConnectionError& error) {
+            EXPECT_THAT(error.Message(), HasSubstr(c.Message));
+        }
+    }
+}
+
+} // namespace
