@@ -26,7 +26,7 @@ public:
     std::string ClassName() const override { return "EUnknownSessionError"; }
 };
 
-class TSession : public remote::TWireObjects {
+class TSession final : public remote::TWireObjects {
 public:
     explicit TSession(std::string user) : user_(std::move(user)) {}
     ~TSession();

@@ -28,7 +28,7 @@ std::string ReadWholeFile(const std::string& path)
 class TRemoteObject;
 
 // One login on the server: the channel, the session's key and the proxies of its objects.
-class TRemoteSession : public TWireObjects, public std::enable_shared_from_this<TRemoteSession> {
+class TRemoteSession final : public TWireObjects, public std::enable_shared_from_this<TRemoteSession> {
 public:
     TRemoteSession(std::shared_ptr<grpc::Channel> channel, std::string where, std::chrono::milliseconds callTimeout)
         : stub_(AppServer::NewStub(channel)), where_(std::move(where)), callTimeout_(callTimeout)
