@@ -7,7 +7,8 @@
 //     SignReportView(job, user, ...)   Request(conditions)   Request1(conditions, computer)
 //                                      (the environment's user, conditions[0][5])
 //
-// Only a text in such a place is a user code; anything else is left for the server object to
+// User codes compare exactly, case included, as the login does. Only a text in such a place is a
+// user code; anything else is left for the server object to
 // refuse, as it refuses it on this machine. Operations without a user code (ListJobs,
 // UpdateStatus1, ErrorDescript, SQLType) pass as they are.
 #include "platform/ole/Variant.h"

@@ -10,7 +10,8 @@
 // loopback host, and only when the options ask for it. Every call has a deadline: a server that
 // cannot be reached, has gone or does not answer in time raises ESocketConnectionError
 // "The application server <host>:<port> cannot be reached: ...". A failure inside a server
-// object arrives as the EOleException it raised there.
+// object arrives as the EOleException it raised there. Objects of this machine cannot be passed
+// to the server, and the server never calls back: SupportCallbacks has no effect on this wire.
 #include "platform/net/SocketConnection.h"
 
 #include <chrono>

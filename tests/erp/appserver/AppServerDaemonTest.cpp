@@ -15,6 +15,9 @@
 #include <QtCore/QProcess>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <thread>
 #include <future>
 
 namespace kvtest {
@@ -115,6 +118,26 @@ protected:
         }
         return "<no error>";
     }
+    // Stops the daemon and waits until the system reports it stopped, so no call is answered
+    // after this returns.
+    void StopDaemon()
+    {
+        const auto pid = static_cast<pid_t>(daemon.processId());
+        ::kill(pid, SIGSTOP);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ProcessState(pid) != 'T') {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "kvappserver did not stop";
+            std::this_thread::yield();
+        }
+    }
+    // The state letter of /proc/<pid>/stat: the first after the parenthesised program name.
+    static char ProcessState(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t end = line.rfind(')');
+        return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
+    }
     std::string JobCount() { return Scalar("SELECT COUNT(*) FROM KVCJB"); }
     std::string PlanCount() { return Scalar("SELECT COUNT(*) FROM GENES"); }
 
@@ -182,7 +205,7 @@ TEST_F(AppServerDaemon, AServerKilledInMidCallGivesTheConnectionFailure)
     const Variant remote = Connect(login);
     const std::string job = kv::OleInvoke(remote, "Request", {JobConditions()}).AsString();
 
-    ::kill(static_cast<pid_t>(daemon.processId()), SIGSTOP);
+    StopDaemon();
     const auto started = std::chrono::steady_clock::now();
     auto call = std::async(std::launch::async, [&] { return CallFailure([&] { kv::OleInvoke(remote, "SQLType"); }); });
     daemon.kill();
@@ -197,7 +220,7 @@ TEST_F(AppServerDaemon, AServerThatStopsAnsweringGivesTheConnectionFailureAtTheD
     TLogin login;
     login.CallTimeout = std::chrono::milliseconds(500);
     const Variant remote = Connect(login);
-    ::kill(static_cast<pid_t>(daemon.processId()), SIGSTOP);
+    StopDaemon();
     EXPECT_THAT(CallFailure([&] { kv::OleInvoke(remote, "SQLType"); }), HasSubstr("cannot be reached"));
 }
 
