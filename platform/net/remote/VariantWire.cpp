@@ -7,6 +7,11 @@ namespace kv::remote {
 
 namespace {
 
+[[noreturn]] void RaiseTooManyElements(const TWireLimits& limits)
+{
+    throw EWireError("The variant holds more than " + std::to_string(limits.MaxElements) + " array elements");
+}
+
 struct TBudget {
     const TWireLimits& Limits;
     std::size_t Elements = 0;
@@ -19,7 +24,7 @@ struct TBudget {
     void TakeElements(std::int64_t count)
     {
         if (count < 0 || static_cast<std::uint64_t>(count) > Limits.MaxElements - Elements)
-            throw EWireError("The variant holds more than " + std::to_string(Limits.MaxElements) + " array elements");
+            RaiseTooManyElements(Limits);
         Elements += static_cast<std::size_t>(count);
     }
 };
@@ -70,13 +75,13 @@ void EncodeArray(const Variant& value, WireArray& wire, TWireObjects* objects, T
     }
     budget.TakeElements(count);
     if (dims == 1) {
-        for (int i = bounds[0].Low; i <= bounds[0].High; ++i)
-            Encode(value[i], *wire.add_elements(), objects, budget, depth);
+        for (std::int64_t i = bounds[0].Low; i <= bounds[0].High; ++i)
+            Encode(value[static_cast<int>(i)], *wire.add_elements(), objects, budget, depth);
         return;
     }
-    for (int i = bounds[0].Low; i <= bounds[0].High; ++i)
-        for (int j = bounds[1].Low; j <= bounds[1].High; ++j)
-            Encode(value(i, j), *wire.add_elements(), objects, budget, depth);
+    for (std::int64_t i = bounds[0].Low; i <= bounds[0].High; ++i)
+        for (std::int64_t j = bounds[1].Low; j <= bounds[1].High; ++j)
+            Encode(value(static_cast<int>(i), static_cast<int>(j)), *wire.add_elements(), objects, budget, depth);
 }
 
 void Encode(const Variant& value, WireVariant& wire, TWireObjects* objects, TBudget& budget, int depth)
@@ -183,8 +188,9 @@ Variant DecodeArray(const WireArray& wire, TWireObjects* objects, TBudget& budge
     for (int d = 0; d < dims; ++d) {
         bounds[d] = DecodeBound(wire.bounds(d));
         count *= ElementCount(bounds[d]);
+        // Checked per dimension, so that the product of two bounds cannot overflow.
         if (static_cast<std::uint64_t>(count) > budget.Limits.MaxElements)
-            budget.TakeElements(count);
+            RaiseTooManyElements(budget.Limits);
     }
     if (count != wire.elements_size())
         throw EWireError("An array's bounds call for " + std::to_string(count) + " elements, but it has "
@@ -193,14 +199,14 @@ Variant DecodeArray(const WireArray& wire, TWireObjects* objects, TBudget& budge
     int next = 0;
     if (dims == 1) {
         Variant array = VarArrayCreate(bounds[0]);
-        for (int i = bounds[0].Low; i <= bounds[0].High; ++i)
-            array[i] = Decode(wire.elements(next++), objects, budget, depth);
+        for (std::int64_t i = bounds[0].Low; i <= bounds[0].High; ++i)
+            array[static_cast<int>(i)] = Decode(wire.elements(next++), objects, budget, depth);
         return array;
     }
     Variant array = VarArrayCreate(bounds[0], bounds[1]);
-    for (int i = bounds[0].Low; i <= bounds[0].High; ++i)
-        for (int j = bounds[1].Low; j <= bounds[1].High; ++j)
-            array(i, j) = Decode(wire.elements(next++), objects, budget, depth);
+    for (std::int64_t i = bounds[0].Low; i <= bounds[0].High; ++i)
+        for (std::int64_t j = bounds[1].Low; j <= bounds[1].High; ++j)
+            array(static_cast<int>(i), static_cast<int>(j)) = Decode(wire.elements(next++), objects, budget, depth);
     return array;
 }
 

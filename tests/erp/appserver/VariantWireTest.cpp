@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using kv::Variant;
@@ -56,8 +58,11 @@ TEST(VariantWire, ArraysKeepBoundsAndNesting)
     grid(0, 4) = kv::VarArrayOf({u"inner", kv::VarArrayOf({Variant(), 2.5})});
     Variant fromOne = kv::VarArrayCreate({1, 3});
     fromOne[2] = grid;
+    const int top = std::numeric_limits<int>::max();
+    const int bottom = std::numeric_limits<int>::min();
     const std::vector<Variant> arrays = {grid, fromOne, kv::VarArrayCreate({5, 4}), kv::VarArrayCreate({0, -1}, {2, 1}),
-                                         Nested(TWireLimits{}.MaxDepth)};
+                                         Nested(TWireLimits{}.MaxDepth), kv::VarArrayCreate({top - 1, top}),
+                                         kv::VarArrayCreate({bottom, bottom + 1}, {top, top})};
     for (const Variant& array : arrays)
         EXPECT_EQ(RoundTrip(array), array) << array;
 }
