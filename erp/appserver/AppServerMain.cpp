@@ -2,9 +2,11 @@
 // registry (the report server "ReportCounterS.dmReportCounter" among them) to client machines
 // over gRPC, as its server configuration's [App Server] section says (AppServerSettings.h),
 // one session per login, until SIGTERM or SIGINT. Once it listens it writes
-// "kvappserver: serving on <address>:<port>" to standard output.
+// "kvappserver: serving on <address>:<port>" to standard output. It logs to the installation's
+// named log "kvappserver".
 #include "erp/appserver/AppServerService.h"
 #include "erp/appserver/AppServerSettings.h"
+#include "support/AlertLog.h"
 
 #include <grpcpp/grpcpp.h>
 
@@ -19,6 +21,12 @@ namespace {
 
 using namespace kv;
 using namespace kv::appserver;
+
+void Log(const std::string& line)
+{
+    if (!WriteLog("kvappserver", line, "D"))
+        std::cerr << line << '\n';
+}
 
 std::string ReadPemFile(const std::string& path)
 {
@@ -54,7 +62,7 @@ int Serve()
 {
     const TAppServerSettings settings = ReadAppServerSettings();
     TSessionTable sessions(settings.SessionTimeout);
-    TAppServerService service(sessions, CheckInstallationLogin);
+    TAppServerService service(sessions, CheckInstallationLogin, Log);
     grpc::ServerBuilder builder;
     int port = 0;
     const std::string address = settings.Address + ":" + std::to_string(settings.Port);
@@ -65,7 +73,9 @@ int Serve()
     if (!server || port == 0)
         throw Exception("Cannot listen on " + address);
     std::cout << "kvappserver: serving on " << settings.Address << ":" << port << std::endl;
+    Log("Serving on " + settings.Address + ":" + std::to_string(port) + (settings.PlainText ? " in plain text" : " with TLS"));
     WaitForStopSignal();
+    Log("Stopping");
     server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
     return 0;
 }
@@ -84,6 +94,7 @@ int main(int argc, char** argv)
     try {
         return Serve();
     } catch (const std::exception& error) {
+        Log(std::string("The application server ends: ") + error.what());
         std::cerr << "kvappserver: " << error.what() << '\n';
         return 1;
     }

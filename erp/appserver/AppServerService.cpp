@@ -31,20 +31,25 @@ bool CheckInstallationLogin(const std::string& user, const std::string& password
     return erpdb::CheckUserPassword(*connection, user, password);
 }
 
-TAppServerService::TAppServerService(TSessionTable& sessions, TLoginCheck checkLogin)
-    : sessions_(sessions), checkLogin_(std::move(checkLogin))
+TAppServerService::TAppServerService(TSessionTable& sessions, TLoginCheck checkLogin, TServiceLog log)
+    : sessions_(sessions), checkLogin_(std::move(checkLogin)), log_(std::move(log))
 {
 }
 
-grpc::Status TAppServerService::Login(grpc::ServerContext*, const remote::LoginRequest* request,
+grpc::Status TAppServerService::Login(grpc::ServerContext* context, const remote::LoginRequest* request,
                                       remote::LoginReply* reply)
 {
+    const std::string who = "\"" + request->user() + "\" from " + context->peer();
     try {
-        if (request->user().empty() || !checkLogin_(request->user(), request->password()))
+        if (request->user().empty() || !checkLogin_(request->user(), request->password())) {
+            log_("Login refused: " + who);
             return {grpc::StatusCode::UNAUTHENTICATED, "The user code or the password is wrong"};
+        }
         reply->set_session(sessions_.Open(request->user()));
+        log_("Login: " + who);
         return grpc::Status::OK;
     } catch (const std::exception& error) {
+        log_("Login of " + who + " cannot be checked: " + error.what());
         return {grpc::StatusCode::UNAVAILABLE, std::string("The login cannot be checked: ") + error.what()};
     }
 }
@@ -67,7 +72,7 @@ grpc::Status TAppServerService::CreateObject(grpc::ServerContext*, const remote:
     return status;
 }
 
-grpc::Status TAppServerService::Invoke(grpc::ServerContext*, const remote::InvokeRequest* request,
+grpc::Status TAppServerService::Invoke(grpc::ServerContext* context, const remote::InvokeRequest* request,
                                        remote::InvokeReply* reply)
 {
     return inSession(request->session(), reply, [&](TSession& session) {
@@ -76,7 +81,12 @@ grpc::Status TAppServerService::Invoke(grpc::ServerContext*, const remote::Invok
         args.reserve(static_cast<std::size_t>(request->args_size()));
         for (const remote::WireVariant& arg : request->args())
             args.push_back(remote::DecodeVariant(arg, &session));
-        CheckUserArguments(session.ProgIdOf(request->object()), request->name(), args, session.User());
+        try {
+            CheckUserArguments(session.ProgIdOf(request->object()), request->name(), args, session.User());
+        } catch (const EForeignUserError& error) {
+            log_("Call refused from " + context->peer() + ": " + error.what());
+            throw;
+        }
         Variant result;
         try {
             result = object->Invoke(request->name(), args);

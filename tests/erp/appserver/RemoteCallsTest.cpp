@@ -68,9 +68,15 @@ protected:
     RemoteCalls() : RemoteCalls(std::chrono::minutes(5)) {}
     explicit RemoteCalls(std::chrono::milliseconds sessionTimeout)
         : sessions(sessionTimeout),
-          service(sessions, [](const std::string& user, const std::string& password) {
-              return user == "COST01" && password == "cost01";
-          })
+          service(
+              sessions,
+              [](const std::string& user, const std::string& password) {
+                  return user == "COST01" && password == "cost01";
+              },
+              [this](const std::string& line) {
+                  std::lock_guard lock(logMutex);
+                  logged.push_back(line);
+              })
     {
         (void)registered;
         grpc::ServerBuilder builder;
@@ -138,6 +144,14 @@ protected:
         return true;
     }
 
+    std::vector<std::string> Logged()
+    {
+        std::lock_guard lock(logMutex);
+        return logged;
+    }
+
+    std::mutex logMutex;
+    std::vector<std::string> logged;
     appserver::TSessionTable sessions;
     appserver::TAppServerService service;
     int port = 0;
@@ -189,6 +203,34 @@ TEST_F(RemoteCalls, ALoginOrProgIdTheServerDoesNotKnowIsRefused)
     EXPECT_THAT(ConnectFailure("AppServerTest.Echo", "wrong"), HasSubstr("The user code or the password is wrong"));
     EXPECT_THAT(ConnectFailure("AppServerTest.Missing"), HasSubstr("AppServerTest.Missing"));
     EXPECT_EQ(OleInvoke(Connect(), "Count"), Variant(0));
+}
+
+TEST_F(RemoteCalls, LoginsAreLoggedWithTheClientsAddressButNeverThePassword)
+{
+    ConnectFailure("AppServerTest.Echo", "secret-guess");
+    Connect();
+    const std::vector<std::string> lines = Logged();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_THAT(lines[0], ::testing::MatchesRegex("Login refused: \"COST01\" from ipv4:127\\.0\\.0\\.1:[0-9]+"));
+    EXPECT_THAT(lines[1], ::testing::StartsWith("Login: \"COST01\" from ipv4:127.0.0.1:"));
+    for (const std::string& line : lines) {
+        EXPECT_THAT(line, ::testing::Not(HasSubstr("secret-guess")));
+        EXPECT_THAT(line, ::testing::Not(HasSubstr("cost01")));
+    }
+}
+
+TEST_F(RemoteCalls, ACallNamingAnotherUserIsRefusedAndLogged)
+{
+    // The check goes by the report server's ProgID, which a stand-in serves here.
+    RegisterOleFactory("ReportCounterS.dmReportCounter", [] { return std::make_shared<TEchoObject>(); });
+    const Variant server = Connect("ReportCounterS.dmReportCounter");
+    UnregisterOleFactory("ReportCounterS.dmReportCounter");
+    EXPECT_EQ(CallFailure([&] { OleInvoke(server, "GetPower", {VarArrayOf({u"DEMO", u"ADMIN", u"WKOR52", u""})}); }),
+              "GetPower names the user \"ADMIN\", but this session belongs to \"COST01\"");
+    EXPECT_THAT(Logged().back(), ::testing::MatchesRegex("Call refused from ipv4:127\\.0\\.0\\.1:[0-9]+: GetPower names the user .*"));
+    EXPECT_THAT(CallFailure([&] { OleInvoke(server, "GetPower", {VarArrayOf({u"DEMO", u"COST01", u"WKOR52", u""})}); }),
+                ::testing::AllOf(HasSubstr("GetPower"), ::testing::Not(HasSubstr("names the user"))))
+        << "the session's own user reaches the object, which has no such operation";
 }
 
 TEST_F(RemoteCalls, MalformedRequestsAreRefusedAndTheServerServesOn)
