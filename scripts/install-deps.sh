@@ -14,6 +14,7 @@ packages=(
   fonts-noto-cjk
   chromium
   poppler-utils
+  libgrpc++-dev protobuf-compiler-grpc protobuf-compiler libprotobuf-dev openssl
 )
 for group in "$@"; do
   case "$group" in

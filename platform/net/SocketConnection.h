@@ -5,8 +5,9 @@
 // name the machine instead of Host.
 //
 // The wire to remote machines is a transport installed once per process
-// (SetAppServerTransport). Without one, opening fails at once with ESocketConnectionError, so a
-// caller never waits on a server it cannot reach. A server object made on this machine is handed
+// (SetAppServerTransport); the application server daemon's is TGrpcAppServerTransport
+// (platform/net/remote/GrpcTransport.h), which carries the user's login. Without one, opening
+// fails at once with ESocketConnectionError, so a caller never waits on a server it cannot reach. A server object made on this machine is handed
 // to the connection with SetAppServer and needs no opening.
 #include "platform/ole/Variant.h"
 #include "platform/ui/Collection.h"

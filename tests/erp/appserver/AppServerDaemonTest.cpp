@@ -1,0 +1,228 @@
+// The report server called through the remote connection against kvappserver on loopback with
+// TLS, on a generated demo installation: jobs stored and plans saved and loaded as on this
+// machine; wrong logins, foreign user codes and untrusted servers refused with nothing written;
+// a server that dies or stops answering gives the connection failure instead of a hang.
+#include "TestCertificates.h"
+
+#include "erp/reportserver/JobConditions.h"
+#include "erp/reportserver/ReportServerFixture.h"
+#include "platform/net/SocketConnection.h"
+#include "platform/net/remote/GrpcTransport.h"
+#include "platform/ui/DB.h"
+
+#include <gmock/gmock.h>
+
+#include <QtCore/QProcess>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <future>
+
+namespace kvtest {
+namespace {
+
+using kv::Variant;
+using kv::VarArrayOf;
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+
+const std::u16string Structure = u"sp01.style;cbo05.itemindex;";
+const std::u16string Values = u"sp_Range\x03" u"202501\x03" u"202512\r\n1\r\n";
+
+// How a test logs in: the demo's password of COST01 is its code in lower case.
+struct TLogin {
+    std::string User = "COST01";
+    std::string Password = "cost01";
+    std::string Ca = TestCertificates().CaCertificate;
+    std::chrono::milliseconds CallTimeout{10000};
+};
+
+class AppServerDaemon : public ReportServerTest {
+protected:
+    AppServerDaemon()
+    {
+        const TTestCertificates& certificates = TestCertificates();
+        TempInstallation::WriteFile(install.Root() + "/server/TessaroS.ini",
+                                    "[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n"
+                                    "[Job Worker]\nProgram=/bin/true\n"
+                                    "[App Server]\nAddress=127.0.0.1\nPort=0\nCertificate=" + certificates.ServerCertificate
+                                        + "\nKey=" + certificates.ServerKey + "\n");
+        daemon.setProgram(KV_APPSERVER_FILE);
+        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        daemon.start();
+        port = ServingPort();
+    }
+    ~AppServerDaemon() override
+    {
+        kv::SetAppServerTransport(nullptr);
+        if (daemon.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(daemon.processId()), SIGCONT);
+            daemon.terminate();
+            if (!daemon.waitForFinished(10000))
+                daemon.kill();
+            daemon.waitForFinished(10000);
+        }
+    }
+
+    // The port from the daemon's "serving on" line; 0 when it does not come within 30 seconds.
+    int ServingPort()
+    {
+        std::string output;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            if (daemon.waitForReadyRead(1000))
+                output += daemon.readAllStandardOutput().toStdString();
+        const std::string prefix = "kvappserver: serving on 127.0.0.1:";
+        if (output.rfind(prefix, 0) != 0) {
+            ADD_FAILURE() << "kvappserver did not start: " << output;
+            return 0;
+        }
+        return std::stoi(output.substr(prefix.size()));
+    }
+
+    /// The report server through the remote connection.
+    Variant Connect(const TLogin& login = {})
+    {
+        kv::remote::TGrpcTransportOptions options;
+        options.UserCode = login.User;
+        options.Password = login.Password;
+        options.CaCertificateFile = login.Ca;
+        options.CallTimeout = login.CallTimeout;
+        kv::SetAppServerTransport(std::make_shared<kv::remote::TGrpcAppServerTransport>(options));
+        kv::TSocketConnection connection(nullptr);
+        connection.SetName("MainMidas");
+        connection.SetHost("127.0.0.1");
+        connection.SetPort(port);
+        connection.SetServerName("ReportCounterS.dmReportCounter");
+        connection.Open();
+        return connection.AppServer();
+    }
+    std::string ConnectFailure(const TLogin& login)
+    {
+        try {
+            Connect(login);
+        } catch (const kv::ESocketConnectionError& error) {
+            return error.Message();
+        }
+        return "<connected>";
+    }
+    template <class F>
+    static std::string CallFailure(F call)
+    {
+        try {
+            call();
+        } catch (const kv::EOleException& error) {
+            return error.Message();
+        }
+        return "<no error>";
+    }
+    // Stops the daemon and waits until the system reports it stopped, so no call is answered
+    // after this returns.
+    void StopDaemon()
+    {
+        const auto pid = static_cast<pid_t>(daemon.processId());
+        ::kill(pid, SIGSTOP);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (ProcessState(pid) != 'T') {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "kvappserver did not stop";
+            std::this_thread::yield();
+        }
+    }
+    // The state letter of /proc/<pid>/stat: the first after the parenthesised program name.
+    static char ProcessState(pid_t pid)
+    {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t end = line.rfind(')');
+        return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
+    }
+    std::string JobCount() { return Scalar("SELECT COUNT(*) FROM KVCJB"); }
+    std::string PlanCount() { return Scalar("SELECT COUNT(*) FROM GENES"); }
+
+    QProcess daemon;
+    int port = 0;
+};
+
+TEST_F(AppServerDaemon, TheReportServerWorksThroughTheRemoteConnection)
+{
+    const Variant remote = Connect();
+    const std::string job = kv::OleInvoke(remote, "Request", {JobConditions()}).AsString();
+    EXPECT_THAT(job, MatchesRegex("[0-9]{8}"));
+    EXPECT_EQ(Scalar("SELECT JB004 FROM KVCJB WHERE JB001 = ?", {kv::erpdb::SqlText(job)}), "COST01");
+    EXPECT_EQ(kv::OleInvoke(remote, "SQLType").AsInteger(), 0);
+
+    EXPECT_EQ(kv::OleInvoke(remote, "InsertConTable",
+                            {VarArrayOf({u"remote plan", u"COST01", u"20250119", u"WKOR52", Structure, Values, false})}),
+              Variant(u""));
+    EXPECT_EQ(PlanCount(), "1");
+    kv::OleInvoke(remote, "LoadTable", {VarArrayOf({u"COST01", u"WKOR52"})});
+    kv::TComponent owner(nullptr);
+    auto* dataSet = new kv::TClientDataSet(&owner);
+    dataSet->SetAppServer(remote);
+    dataSet->SetProviderName("pvdConSave");
+    dataSet->Open();
+    ASSERT_EQ(dataSet->RecordCount(), 1);
+    EXPECT_EQ(dataSet->FieldByName("NCONDITION")->AsString(), "remote plan");
+}
+
+TEST_F(AppServerDaemon, WrongLoginsAndUntrustedServersAreRefused)
+{
+    TLogin wrongPassword;
+    wrongPassword.Password = "COST01";
+    TLogin unknownUser;
+    unknownUser.User = "NOBODY";
+    TLogin untrusted;
+    untrusted.Ca = TestCertificates().OtherCaCertificate;
+    for (const TLogin& login : {wrongPassword, unknownUser})
+        EXPECT_THAT(ConnectFailure(login), HasSubstr("The user code or the password is wrong")) << login.User;
+    EXPECT_THAT(ConnectFailure(untrusted), HasSubstr("cannot be reached"));
+    EXPECT_EQ(JobCount(), "0");
+    EXPECT_EQ(kv::OleInvoke(Connect(), "SQLType").AsInteger(), 0) << "the server serves on";
+}
+
+TEST_F(AppServerDaemon, AnotherUsersCodeIsRefusedWithNothingWritten)
+{
+    const Variant remote = Connect();
+    TJobShape foreign;
+    foreign.User = u"ADMIN";
+    EXPECT_THAT(CallFailure([&] { kv::OleInvoke(remote, "Request", {JobConditions(foreign)}); }),
+                HasSubstr("names the user \"ADMIN\", but this session belongs to \"COST01\""));
+    EXPECT_THAT(CallFailure([&] {
+                    kv::OleInvoke(remote, "InsertConTable",
+                                  {VarArrayOf({u"p", u"ADMIN", u"20250119", u"WKOR52", Structure, Values, false})});
+                }),
+                HasSubstr("names the user \"ADMIN\""));
+    EXPECT_EQ(JobCount(), "0");
+    EXPECT_EQ(PlanCount(), "0");
+}
+
+TEST_F(AppServerDaemon, AServerKilledInMidCallGivesTheConnectionFailure)
+{
+    TLogin login;
+    login.CallTimeout = std::chrono::seconds(60);
+    const Variant remote = Connect(login);
+    const std::string job = kv::OleInvoke(remote, "Request", {JobConditions()}).AsString();
+
+    StopDaemon();
+    const auto started = std::chrono::steady_clock::now();
+    auto call = std::async(std::launch::async, [&] { return CallFailure([&] { kv::OleInvoke(remote, "SQLType"); }); });
+    daemon.kill();
+    ASSERT_TRUE(daemon.waitForFinished(10000));
+    EXPECT_THAT(call.get(), HasSubstr("cannot be reached"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, login.CallTimeout) << "no wait for the deadline";
+    EXPECT_EQ(Scalar("SELECT JB001 FROM KVCJB"), job);
+}
+
+TEST_F(AppServerDaemon, AServerThatStopsAnsweringGivesTheConnectionFailureAtTheDeadline)
+{
+    TLogin login;
+    login.CallTimeout = std::chrono::milliseconds(500);
+    const Variant remote = Connect(login);
+    StopDaemon();
+    EXPECT_THAT(CallFailure([&] { kv::OleInvoke(remote, "SQLType"); }), HasSubstr("cannot be reached"));
+}
+
+} // namespace
+} // namespace kvtest

@@ -1,0 +1,70 @@
+// The daemon's [App Server] settings: TLS unless plain text is asked for on a loopback address.
+#include "erp/appserver/AppServerSettings.h"
+
+#include "common/TempInstallation.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace kvtest {
+namespace {
+
+using kv::appserver::EAppServerSettingsError;
+using kv::appserver::ReadAppServerSettings;
+using ::testing::HasSubstr;
+
+class AppServerSettings : public ::testing::Test {
+protected:
+    AppServerSettings() { install.WriteTessaroKey(install.Root() + "/client/", install.Root() + "/server/"); }
+    void WriteSection(const std::string& lines)
+    {
+        TempInstallation::WriteFile(install.Root() + "/server/TessaroS.ini", "[App Server]\n" + lines);
+    }
+    std::string Failure(const std::string& lines)
+    {
+        WriteSection(lines);
+        try {
+            ReadAppServerSettings();
+        } catch (const EAppServerSettingsError& error) {
+            return error.Message();
+        }
+        return "<read>";
+    }
+
+    TempInstallation install;
+};
+
+TEST_F(AppServerSettings, TheFilesStandBesideTheServerConfiguration)
+{
+    WriteSection("Port=8211\nCertificate=tls/server.crt\nKey=/etc/kv/server.key\nSessionTimeout=60\n");
+    const auto settings = ReadAppServerSettings();
+    EXPECT_EQ(settings.Address, "0.0.0.0");
+    EXPECT_EQ(settings.Port, 8211);
+    EXPECT_EQ(settings.CertificateFile, install.Root() + "/server/tls/server.crt");
+    EXPECT_EQ(settings.KeyFile, "/etc/kv/server.key");
+    EXPECT_FALSE(settings.PlainText);
+    EXPECT_EQ(settings.SessionTimeout, std::chrono::seconds(60));
+}
+
+TEST_F(AppServerSettings, PlainTextOnlyOnALoopbackAddress)
+{
+    WriteSection("Address=127.0.0.1\nPlainText=Y\n");
+    EXPECT_TRUE(ReadAppServerSettings().PlainText);
+}
+
+TEST_F(AppServerSettings, WhatWouldServeUnsafelyOrNotAtAllIsRefused)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "No server certificate and key"},
+        {"Certificate=server.crt\n", "No server certificate and key"},
+        {"PlainText=Y\n", "only allowed on a loopback address, not 0.0.0.0"},
+        {"Address=10.0.0.5\nPlainText=Y\nCertificate=a\nKey=b\n", "not 10.0.0.5"},
+        {"Port=70000\nCertificate=a\nKey=b\n", "Port 70000"},
+        {"SessionTimeout=0\nCertificate=a\nKey=b\n", "SessionTimeout"},
+    };
+    for (const auto& [lines, message] : cases)
+        EXPECT_THAT(Failure(lines), HasSubstr(message)) << lines;
+}
+
+} // namespace
+} // namespace kvtest
