@@ -1,6 +1,7 @@
 #include "host/ScriptRunner.h"
 
 #include "erp/common/InstallationDatabase.h"
+#include "host/AppServerLogin.h"
 #include "host/ComponentPath.h"
 #include "host/FormGrab.h"
 #include "host/KeyInput.h"
@@ -171,6 +172,7 @@ void TScriptRunner::LogIn(const TScriptLine& line)
         throw Exception("Login refused: " + error.Message());
     }
     const TLoginContext& login = *shell_.Login();
+    InstallAppServerTransport(login.UserCode, password);
     print_("login " + login.UserCode + " at " + login.CompanyCode + " (database " + login.DbName + ")");
 }
 

@@ -2,7 +2,9 @@
 // Work-centre scripts: the steps a user would take, written one per line, and what the module
 // did in answer, printed one line each. The commands (words in upper case are arguments):
 //
-//     login COMPANY USER [PASSWORD]   log in (the database of the installation); PASSWORD as
+//     login COMPANY USER [PASSWORD]   log in (the database of the installation; the socket
+//                                     connections then reach the application server as
+//                                     the user, see AppServerLogin.h); PASSWORD as
 //                                     $NAME reads the environment variable NAME; without it,
 //                                     $KV_PASSWORD, else a prompt on the terminal. A password
 //                                     written out is taken only from a script file of the

@@ -1,6 +1,7 @@
 // workcenter: the host shell of the client's module libraries (see CommandLine.h and
 // ScriptRunner.h for how it is used).
 #include "erp/common/InstallationDatabase.h"
+#include "host/AppServerLogin.h"
 #include "host/CommandLine.h"
 #include "host/FormGrab.h"
 #include "host/HostShell.h"
@@ -26,9 +27,13 @@ using namespace kv;
 
 namespace {
 
+// The login of the installation's database; an accepted one also opens the way to the
+// application server for the user.
 TLoginContext CheckLogin(const std::string& company, const std::string& user, const std::string& password)
 {
-    return LogIn(erp::ReadInstallationDatabase(), company, user, password);
+    TLoginContext login = LogIn(erp::ReadInstallationDatabase(), company, user, password);
+    InstallAppServerTransport(login.UserCode, password);
+    return login;
 }
 
 // The password of $KV_PASSWORD, taken out of the environment, so that neither the modules nor

@@ -174,6 +174,9 @@ void TTessaroIniC::ReadKeys(const TIniFile& ini)
     checkInterval_ = ini.ReadString("TaskMessageCenter Setting", "CheckInterval", "1");
     popupMsg_ = ini.ReadString("TaskMessageCenter Setting", "PopupMsg", "1");
     loginCheck_ = ini.ReadString("TaskMessageCenter Setting", "LoginCheck", "0");
+    caCertificateFile_ = Trim(ini.ReadString("Server Information", "CaCertificateFile", ""));
+    if (!caCertificateFile_.empty() && caCertificateFile_.front() != '/')
+        caCertificateFile_ = clientPath_ + caCertificateFile_;
 }
 
 // Every piece of the ";"-separated list, as it stands, becomes one entry with the one port.

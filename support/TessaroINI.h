@@ -100,6 +100,10 @@ public:
     const std::string& CheckInterval() const { return checkInterval_; }
     const std::string& PopupMsg() const { return popupMsg_; }
     const std::string& LoginCheck() const { return loginCheck_; }
+    /// The PEM file of the CA that signed the application server's certificate, from
+    /// [Server Information] CaCertificateFile; a relative path is taken below ClientPath. Empty
+    /// when none is configured (a remote server then cannot be trusted).
+    const std::string& CaCertificateFile() const { return caCertificateFile_; }
 
 private:
     bool Read();
@@ -114,6 +118,7 @@ private:
     std::string checkInterval_ = "1";
     std::string popupMsg_ = "1";
     std::string loginCheck_ = "0";
+    std::string caCertificateFile_;
 };
 
 /// The server configuration: the registry value "ServerPath" and "TessaroS.ini".

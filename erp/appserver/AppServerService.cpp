@@ -1,5 +1,6 @@
 #include "erp/appserver/AppServerService.h"
 
+#include "erp/appserver/SessionJobs.h"
 #include "erp/appserver/UserArguments.h"
 #include "erp/common/InstallationDatabase.h"
 #include "erp/db/Database.h"
@@ -81,8 +82,10 @@ grpc::Status TAppServerService::Invoke(grpc::ServerContext* context, const remot
         args.reserve(static_cast<std::size_t>(request->args_size()));
         for (const remote::WireVariant& arg : request->args())
             args.push_back(remote::DecodeVariant(arg, &session));
+        const std::string progId = session.ProgIdOf(request->object());
         try {
-            CheckUserArguments(session.ProgIdOf(request->object()), request->name(), args, session.User());
+            CheckUserArguments(progId, request->name(), args, session.User());
+            CheckJobOwner(object, progId, request->name(), args, session.User());
         } catch (const EForeignUserError& error) {
             log_("Call refused from " + context->peer() + ": " + error.what());
             throw;
@@ -94,7 +97,8 @@ grpc::Status TAppServerService::Invoke(grpc::ServerContext* context, const remot
             PutServerError(error, *reply);
             return;
         }
-        remote::EncodeVariant(result, *reply->mutable_result(), &session);
+        remote::EncodeVariant(OwnJobsOnly(progId, request->name(), result, session.User()), *reply->mutable_result(),
+                              &session);
         for (const Variant& arg : args)
             remote::EncodeVariant(arg, *reply->add_args(), &session);
     });

@@ -10,7 +10,8 @@
 // User codes compare exactly, case included, as the login does. Only a text in such a place is a
 // user code; anything else is left for the server object to
 // refuse, as it refuses it on this machine. Operations without a user code (ListJobs,
-// UpdateStatus1, ErrorDescript, SQLType) pass as they are.
+// UpdateStatus1, ErrorDescript, SQLType) pass here; SessionJobs.h keeps ListJobs and
+// UpdateStatus1 to the session's own jobs.
 #include "platform/ole/Variant.h"
 
 #include <string>

@@ -198,6 +198,36 @@ TEST_F(AppServerDaemon, AnotherUsersCodeIsRefusedWithNothingWritten)
     EXPECT_EQ(PlanCount(), "0");
 }
 
+TEST_F(AppServerDaemon, ListJobsAndUpdateStatus1KeepToTheSessionsOwnJobs)
+{
+    TJobShape foreign;
+    foreign.User = u"ADMIN";
+    const Variant adminJob = Call("Request", {JobConditions(foreign)});
+    const Variant remote = Connect();
+    const Variant ownJob = kv::OleInvoke(remote, "Request", {JobConditions()});
+    const auto numbers = [](const Variant& rows) {
+        std::vector<std::string> found;
+        for (int i = kv::VarArrayLowBound(rows, 1); i <= kv::VarArrayHighBound(rows, 1); ++i)
+            found.push_back(kv::VarToStr(Variant(Variant(rows[i])[0])));
+        return found;
+    };
+    EXPECT_THAT(numbers(kv::OleInvoke(remote, "ListJobs", {u""})), ::testing::ElementsAre(ownJob.AsString()));
+    EXPECT_THAT(numbers(Call("ListJobs", {u""})), ::testing::UnorderedElementsAre(adminJob.AsString(), ownJob.AsString()))
+        << "on this machine every job";
+
+    const auto status = [&](const Variant& job) {
+        return Scalar("SELECT JB011 || '/' || JB016 FROM KVCJB WHERE JB001 = ?", {kv::erpdb::SqlText(job.AsString())});
+    };
+    const std::string adminBefore = status(adminJob);
+    const Variant finished = Variant::FromDate(kv::EncodeDate(2025, 1, 19) + kv::EncodeTime(8, 6, 42, 0));
+    EXPECT_THAT(CallFailure([&] { kv::OleInvoke(remote, "UpdateStatus1", {adminJob, u"done", finished}); }),
+                HasSubstr("names the job " + adminJob.AsString() + " of the user \"ADMIN\", but this session belongs to \"COST01\""));
+    EXPECT_EQ(status(adminJob), adminBefore) << "nothing written";
+    EXPECT_EQ(CallFailure([&] { kv::OleInvoke(remote, "UpdateStatus1", {ownJob, u"done", finished}); }),
+              "<no error>");
+    EXPECT_EQ(status(ownJob), "3/done");
+}
+
 TEST_F(AppServerDaemon, AServerKilledInMidCallGivesTheConnectionFailure)
 {
     TLogin login;

@@ -65,6 +65,7 @@ TEST_F(Configuration, MissingIniGivesTheDefaults)
     EXPECT_EQ(ini.CheckInterval(), "1");
     EXPECT_EQ(ini.PopupMsg(), "1");
     EXPECT_EQ(ini.LoginCheck(), "0");
+    EXPECT_EQ(ini.CaCertificateFile(), "");
     EXPECT_EQ(ini.WorkDLLPath(), std::vector<std::string>{client + "C_PKG/"});
     ASSERT_EQ(VarArrayDimCount(ini.Servers()), 2);
     EXPECT_EQ(ini.Servers()(0, 0), Variant("127.0.0.1"));
@@ -84,6 +85,22 @@ TEST_F(Configuration, KeysAreRead)
     EXPECT_EQ(ini.CheckInterval(), "15");
     EXPECT_EQ(ini.PopupMsg(), "0");
     EXPECT_EQ(ini.LoginCheck(), "1");
+}
+
+TEST_F(Configuration, TheServersCaFileIsTakenBelowTheClientFolderUnlessAbsolute)
+{
+    const struct {
+        const char* Written;
+        std::string Read;
+    } cases[] = {
+        {"/etc/kv/ca.pem", "/etc/kv/ca.pem"},
+        {"  certs/ca.pem ", client + "certs/ca.pem"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        WriteClientIni(std::string("[Server Information]\nCaCertificateFile=") + c.Written + "\n");
+        EXPECT_EQ(TTessaroIniC().CaCertificateFile(), c.Read) << c.Written;
+    }
 }
 
 TEST_F(Configuration, InstallationFailures)
