@@ -28,6 +28,10 @@ class RemoteServerScript : public ::testing::Test {
 protected:
     RemoteServerScript()
     {
+        // "localhost" is looked up with the system's resolver: gRPC's own (c-ares) keeps a few
+        // bytes to the end of the process, which the leak check of the sanitizer run would take
+        // for the client's.
+        demo.Install().SetEnv("GRPC_DNS_RESOLVER", "native");
         const TTestCertificates& certificates = TestCertificates();
         demo.WriteServerIni("[Job Worker]\nProgram=/bin/true\n\n[App Server]\nAddress=127.0.0.1\nPort=0\nCertificate="
                             + certificates.ServerCertificate + "\nKey=" + certificates.ServerKey + "\n");

@@ -1,7 +1,8 @@
 // The report server called through the remote connection against kvappserver on loopback with
 // TLS, on a generated demo installation: jobs stored and plans saved and loaded as on this
-// machine; wrong logins, foreign user codes and untrusted servers refused with nothing written;
-// a server that dies or stops answering gives the connection failure instead of a hang.
+// machine; a session listing and finishing only its user's jobs; wrong logins, foreign user codes
+// and untrusted servers refused with nothing written; a server that dies or stops answering
+// gives the connection failure instead of a hang.
 #include "TestCertificates.h"
 
 #include "erp/reportserver/JobConditions.h"
