@@ -13,7 +13,7 @@
 //               10  generation time: 0 queued, 1 at once, 2 at the run time of entry 11
 //               11  the run date and time (now, unless chosen)
 //               12  the notification document, or "" when no notice is asked for
-//   period array    ["Y", "hh:mm", cycle specification, cycle range]
+//   period array    ["Y", "hh:mm", cycle, cycle range]
 //     cycle         [0, days] | [1, [weeks, weekday 0 = Sunday]] | [2, [0, months, day]]
 //                   | [2, [1, months, week 0-3 or 4 = last, weekday]] | [3, hours as a double]
 //     range         [start, 0] | [start, 1, runs] | [start, 2, end], dates "YYYYMMDD"
@@ -215,8 +215,8 @@ public:
 
     // ---- Schedule and dynamic dates ----
 
-    /// The first run ("YYYYMMDD") of a schedule starting on start ("YYYYMMDD") with the cycle
-    /// specification; empty for the hourly mode, a bad start or specification.
+    /// The first run ("YYYYMMDD") of a schedule starting on start ("YYYYMMDD") with the given
+    /// cycle; empty for the hourly mode, a bad start or a bad cycle.
     std::string ComputeFirstRunDate(const std::string& start, const Variant& cycleSpec) const;
     /// The period array of the job from the page as it stands.
     Variant BuildPeriodArray();
@@ -404,7 +404,7 @@ public:
     std::string TimeFields;
     std::string CycleFields;
     std::string RangeFields;
-    /// The cycle specification (see the period array above).
+    /// The cycle of the period array (see above).
     Variant CycleSpec;
     /// Set while the user edits the dynamic-field editor, so that its changes are stored.
     bool EditingDynamicField = false;

@@ -1,6 +1,6 @@
 // The period page of the options form: switching the periodic mode, the run time, the four
 // cycle modes with their panels, the cycle range, the clean-up of the entries, the cycle
-// specification and the period array of a periodic job, and the refusal of a schedule whose
+// and the period array of a periodic job, and the refusal of a schedule whose
 // next run can never come.
 #include "forms/BaseOpt.h"
 
@@ -309,7 +309,7 @@ void TfrmBaseOpt::meEndDateExit(TObject*)
     CheckFailed = false;
 }
 
-// ---- The cycle specification and the period array ---------------------------------------------
+// ---- The cycle and the period array ---------------------------------------------------------------
 
 void TfrmBaseOpt::BuildCycleSpec()
 {
@@ -332,7 +332,7 @@ void TfrmBaseOpt::BuildCycleSpec()
             CycleSpec[1] = Variant(StrToFloat(Trim(edEveryHour->Text())));
         }
     } catch (const std::exception&) {
-        // What was built before the failure stays in the specification.
+        // What was built before the failure stays in the cycle.
     }
 }
 

@@ -123,23 +123,23 @@ std::string FirstRunDate(std::string_view start, const Variant& cycleSpec)
     if (s == 0)
         throw ECalendarFault("The start date \"" + std::string(start) + "\" is no date");
     const int mode = IntegerOf(Item(cycleSpec, 0, "The cycle"), "The cycle mode");
-    const Variant& spec = Item(cycleSpec, 1, "The cycle");
+    const Variant& cycleValue = Item(cycleSpec, 1, "The cycle");
     TDateTime result = 0;
     if (mode == static_cast<int>(TCycleMode::EveryDay))
         result = s;
     else if (mode == static_cast<int>(TCycleMode::EveryWeek)) {
-        const int weeks = IntegerOf(Item(spec, 0, "The weekly cycle"), "The week step");
-        const int c = IntegerOf(Item(spec, 1, "The weekly cycle"), "The weekday") + 1;
+        const int weeks = IntegerOf(Item(cycleValue, 0, "The weekly cycle"), "The week step");
+        const int c = IntegerOf(Item(cycleValue, 1, "The weekly cycle"), "The weekday") + 1;
         const int k = c < DayOfWeek(s) ? weeks : weeks - 1;
         const TDateTime t = s + 7.0 * k;
         result = t + (c - DayOfWeek(t));
     } else if (mode == static_cast<int>(TCycleMode::EveryMonth)) {
         int year = 0, month = 0, day = 0;
         DecodeDate(s, year, month, day);
-        const int form = IntegerOf(Item(spec, 0, "The monthly cycle"), "The month form");
-        const int months = IntegerOf(Item(spec, 1, "The monthly cycle"), "The month step");
+        const int form = IntegerOf(Item(cycleValue, 0, "The monthly cycle"), "The month form");
+        const int months = IntegerOf(Item(cycleValue, 1, "The monthly cycle"), "The month step");
         if (form == 0) {
-            const int wanted = IntegerOf(Item(spec, 2, "The monthly cycle"), "The day of the month");
+            const int wanted = IntegerOf(Item(cycleValue, 2, "The monthly cycle"), "The day of the month");
             if (!MoveMonth(year, month, wanted >= day ? months - 1 : months))
                 return {};
             TDateTime exact = 0;
@@ -148,8 +148,8 @@ std::string FirstRunDate(std::string_view start, const Variant& cycleSpec)
         } else if (form == 1) {
             if (months < 1)
                 return {};
-            const int k = IntegerOf(Item(spec, 2, "The monthly cycle"), "The week of the month");
-            const int weekday = IntegerOf(Item(spec, 3, "The monthly cycle"), "The weekday");
+            const int k = IntegerOf(Item(cycleValue, 2, "The monthly cycle"), "The week of the month");
+            const int weekday = IntegerOf(Item(cycleValue, 3, "The monthly cycle"), "The weekday");
             if (k < 0 || k > 4 || weekday < 0 || weekday > 6)
                 return {};
             // One step of the month before the run's month, and when that day has passed, one
@@ -270,37 +270,37 @@ void ReadCycle(const Variant& cycle, TSchedule& schedule)
 {
     schedule.CycleSpec = cycle;
     const int mode = IntegerOf(Item(cycle, 0, "The cycle"), "The cycle mode");
-    const Variant& spec = Item(cycle, 1, "The cycle");
+    const Variant& cycleValue = Item(cycle, 1, "The cycle");
     switch (mode) {
     case 0:
         schedule.Mode = TCycleMode::EveryDay;
-        schedule.Step = IntegerOf(spec, "The day step");
+        schedule.Step = IntegerOf(cycleValue, "The day step");
         break;
     case 1:
         schedule.Mode = TCycleMode::EveryWeek;
-        schedule.Step = IntegerOf(Item(spec, 0, "The weekly cycle"), "The week step");
-        schedule.Weekday = IntegerOf(Item(spec, 1, "The weekly cycle"), "The weekday");
+        schedule.Step = IntegerOf(Item(cycleValue, 0, "The weekly cycle"), "The week step");
+        schedule.Weekday = IntegerOf(Item(cycleValue, 1, "The weekly cycle"), "The weekday");
         break;
     case 2:
         schedule.Mode = TCycleMode::EveryMonth;
-        schedule.ByWeekday = IntegerOf(Item(spec, 0, "The monthly cycle"), "The month form") == 1;
-        if (!schedule.ByWeekday && IntegerOf(Item(spec, 0, "The monthly cycle"), "The month form") != 0)
+        schedule.ByWeekday = IntegerOf(Item(cycleValue, 0, "The monthly cycle"), "The month form") == 1;
+        if (!schedule.ByWeekday && IntegerOf(Item(cycleValue, 0, "The monthly cycle"), "The month form") != 0)
             throw ECalendarFault("The month form is neither 0 nor 1");
-        schedule.Step = IntegerOf(Item(spec, 1, "The monthly cycle"), "The month step");
+        schedule.Step = IntegerOf(Item(cycleValue, 1, "The monthly cycle"), "The month step");
         if (schedule.ByWeekday) {
-            schedule.WeekOfMonth = IntegerOf(Item(spec, 2, "The monthly cycle"), "The week of the month");
-            schedule.Weekday = IntegerOf(Item(spec, 3, "The monthly cycle"), "The weekday");
+            schedule.WeekOfMonth = IntegerOf(Item(cycleValue, 2, "The monthly cycle"), "The week of the month");
+            schedule.Weekday = IntegerOf(Item(cycleValue, 3, "The monthly cycle"), "The weekday");
             if (schedule.WeekOfMonth < 0 || schedule.WeekOfMonth > 4)
                 throw ECalendarFault("The week of the month is not from 0 to 4");
         } else {
-            schedule.MonthDay = IntegerOf(Item(spec, 2, "The monthly cycle"), "The day of the month");
+            schedule.MonthDay = IntegerOf(Item(cycleValue, 2, "The monthly cycle"), "The day of the month");
             if (schedule.MonthDay < 1)
                 throw ECalendarFault("The day of the month is below 1");
         }
         break;
     case 3:
         schedule.Mode = TCycleMode::EveryHour;
-        schedule.Hours = NumberOf(spec, "The hours between runs");
+        schedule.Hours = NumberOf(cycleValue, "The hours between runs");
         if (!(schedule.Hours * 3600 >= 1) || schedule.Hours > 24.0 * 366 * 100)
             throw ECalendarFault("The hours between runs are not above 0");
         return;

@@ -16,7 +16,7 @@ struct TProductFamily {
     const char* Name;
     const char* Category;
     std::array<const char*, 3> Models;     // in the name
-    std::array<const char*, 3> ModelSpecs; // at the start of the specification
+    std::array<const char*, 3> ModelTexts; // at the start of the model text
     double StandardLow;
     double StandardHigh;
 };
@@ -73,7 +73,7 @@ std::pair<const char*, const char*> Pick(const char* const (&first)[A], const ch
     return {first[(n / B) % A], second[n % B]};
 }
 
-// Name suffix and specification of part n of a part family.
+// Name suffix and model text of part n of a part family.
 std::pair<std::string, std::string> PartModel(int family, int n)
 {
     static const char* const motorPowers[] = {"25W", "35W", "45W", "55W"};
@@ -125,7 +125,7 @@ std::pair<std::string, std::string> PartModel(int family, int n)
     }
 }
 
-// Name suffix and specification of material n of a raw material family.
+// Name suffix and model text of material n of a raw material family.
 std::pair<std::string, std::string> MaterialModel(int family, int n)
 {
     static const char* const absGrades[] = {"通用级", "阻燃级", "高光级"};
@@ -213,11 +213,11 @@ std::vector<TItem> MakeItems()
     for (int family = 0; family < 10; ++family) {
         const TPartFamily& source = MaterialFamilies[family];
         for (int n = 0; n < MaterialCount(family); ++n) {
-            const auto [model, spec] = MaterialModel(family, n);
+            const auto [model, modelText] = MaterialModel(family, n);
             TItem item;
             item.Code = ItemCode(1, family + 1, n + 1);
             item.Name = std::string(source.Name) + " " + model;
-            item.Spec = spec;
+            item.ModelText = modelText;
             item.Unit = source.Unit;
             item.Attribute = "P";
             item.Categories = {"MATERIAL", Format("1%02d", family + 1), source.Material, ""};
@@ -228,11 +228,11 @@ std::vector<TItem> MakeItems()
     for (int family = 0; family < 8; ++family) {
         const TPartFamily& source = PartFamilies[family];
         for (int n = 0; n < 16; ++n) {
-            const auto [model, spec] = PartModel(family, n);
+            const auto [model, modelText] = PartModel(family, n);
             TItem item;
             item.Code = ItemCode(2, family + 1, n + 1);
             item.Name = std::string(source.Name) + " " + model;
-            item.Spec = spec;
+            item.ModelText = modelText;
             item.Unit = source.Unit;
             item.Kind = source.Kind;
             item.Attribute = source.Kind == TItemKind::SubcontractedPart ? "S" : "M";
@@ -250,7 +250,7 @@ std::vector<TItem> MakeItems()
             TItem item;
             item.Code = ItemCode(3, family + 1, n + 1);
             item.Name = std::string(source.Name) + " " + source.Models[model];
-            item.Spec = Format("%s %s 220V~50Hz", source.ModelSpecs[model], Colours[n % 4]);
+            item.ModelText = Format("%s %s 220V~50Hz", source.ModelTexts[model], Colours[n % 4]);
             item.Unit = "台";
             item.Kind = TItemKind::Finished;
             item.Attribute = "M";

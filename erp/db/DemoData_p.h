@@ -20,7 +20,7 @@ enum class TItemKind { Raw, Finished, MadePart, SubcontractedPart };
 struct TItem {
     std::string Code;
     std::string Name;
-    std::string Spec;
+    std::string ModelText;
     std::string Unit;
     std::string Attribute; // P purchased, M made, S subcontracted
     std::array<std::string, 4> Categories;

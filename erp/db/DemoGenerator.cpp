@@ -47,7 +47,7 @@ void InsertItems(TConnection& connection, const std::vector<TItem>& items)
 {
     TTableInserter inserter(connection, "INVMB");
     for (const TItem& item : items)
-        inserter.Insert({SqlText(item.Code), SqlText(item.Name), SqlText(item.Spec), SqlText(item.Unit),
+        inserter.Insert({SqlText(item.Code), SqlText(item.Name), SqlText(item.ModelText), SqlText(item.Unit),
                          SqlText(item.Attribute), SqlText(item.Categories[0]), SqlText(item.Categories[1]),
                          SqlText(item.Categories[2]), SqlText(item.Categories[3]), SqlInt(item.QuantityDecimals),
                          SqlText(item.Centre), SqlText("Y")});

@@ -19,7 +19,7 @@ const std::vector<TCatalogueEntry>& Entries()
             "INVMB", "01", true, {"品号查询", "Find items"}, "INVMB",
             {{{"INVMB.MB001"}, {"品号", "Item"}, 12},
              {{"INVMB.MB002"}, {"品名", "Description"}, 24},
-             {{"INVMB.MB003"}, {"规格", "Specification"}, 24},
+             {{"INVMB.MB003"}, {"规格", "Model"}, 24},
              {{"INVMB.MB004"}, {"单位", "Unit"}, 6},
              {{"INVMB.MB005"}, {"属性", "Attribute"}, 6},
              {{"INVMB.MB006"}, {"分类一", "Category 1"}, 10}},

@@ -1,4 +1,4 @@
-// The period page of the options form: switching the periodic mode, the cycle specification,
+// The period page of the options form: switching the periodic mode, the cycle,
 // the first run date shown on a page change, the clean-up of the entries, the end-date check,
 // the required fields of the schedule and the coming runs.
 #include "OptFixture.h"
@@ -55,7 +55,7 @@ TEST_F(OptScheduleTest, SwitchingThePeriodOnShowsItsPageAndForcesTheRunTime)
     EXPECT_EQ(of->RequiredFields, "");
 }
 
-TEST_F(OptScheduleTest, TheCycleSpecificationFollowsTheChosenMode)
+TEST_F(OptScheduleTest, TheCycleFollowsTheChosenMode)
 {
     struct Case {
         const char* name;

@@ -205,7 +205,7 @@ TEST_F(LookupWindow, TheSearchBoxFiltersOnEveryColumn)
             int rows;
         } searches[] = {
             {"电机", countHolding("电机")},      // a name
-            {"400MM", countHolding("400mm")},   // a specification, any case
+            {"400MM", countHolding("400mm")},   // a model text, any case
             {"  KG ", countHolding("KG")},      // a unit, blanks around it ignored
             {"不存在的东西", 0},
             {"", static_cast<int>(items.size())},
