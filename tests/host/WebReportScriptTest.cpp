@@ -5,6 +5,8 @@
 // tables' sum, and refuses the same address for another user.
 #include "ReportInstallation.h"
 
+#include "common/FreePort.h"
+
 #include "platform/net/HttpRequest.h"
 
 #include <QtCore/QProcess>
@@ -12,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -22,20 +21,6 @@
 
 namespace kvtest {
 namespace {
-
-// A loopback port nobody listens on now, chosen by the system.
-int FreePort()
-{
-    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(handle);
-    return ntohs(address.sin_port);
-}
 
 /// The five amounts of the actual cost of the page's grand total, in cents.
 std::vector<long long> HtmlGrandTotal(const std::string& page, const std::string& costLabel)

@@ -6,6 +6,7 @@
 #include "platform/xml/XmlDocument.h"
 #include "support/WebService.h"
 
+#include "common/FreePort.h"
 #include "common/TempInstallation.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,7 @@
 #include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 
-#include <arpa/inet.h>
 #include <filesystem>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <thread>
 
 using namespace kv;
@@ -38,20 +35,6 @@ const std::string& DemoTemplateFolder()
     (void)generated;
     static const std::string path = folder.path().toStdString();
     return path;
-}
-
-// A port no one listens on just now.
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
 }
 
 std::string Envelope(const std::string& method, const std::string& request)
@@ -232,7 +215,7 @@ TEST_F(PortalTest, TheClientsRequestGoesThroughTheWebServiceLibraryAndItsAnswerI
 
 TEST_F(PortalTest, TheProgramServesTheConfiguredAddressAndStopsOnSigterm)
 {
-    const std::string url = "http://127.0.0.1:" + std::to_string(FreePort()) + "/Portal/Service";
+    const std::string url = "http://127.0.0.1:" + std::to_string(kvtest::FreePort()) + "/Portal/Service";
     database->Execute("UPDATE KVCINTMA SET MA003 = ? WHERE MA001 = 'Portal WS'", {erpdb::SqlText(url)});
     database->Execute("UPDATE KVCINTMA SET MA003 = 'Y' WHERE MA001 = 'StartupPortal'");
 

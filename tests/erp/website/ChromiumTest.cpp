@@ -3,6 +3,8 @@
 // the build tree. The site stops cleanly when it is told to.
 #include "SiteInstallation.h"
 
+#include "common/FreePort.h"
+
 #include "platform/os/StrUtils.h"
 
 #include <gtest/gtest.h>
@@ -13,26 +15,10 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace kvtest {
 namespace {
-
-// A port nobody listens on now, chosen by the system.
-int FreePort()
-{
-    const int handle = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(handle, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(handle);
-    return ntohs(address.sin_port);
-}
 
 class RunningSite : public SiteInstallation {
 protected:
