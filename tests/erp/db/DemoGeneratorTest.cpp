@@ -6,6 +6,7 @@
 #include "erp/db/RandomStream.h"
 
 #include "CostChecks.h"
+#include "common/EngineDatabases.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -229,6 +230,106 @@ TEST_F(DemoGeneratorTest, FailedGenerationLeavesNoDatabase)
     wrong.EndMonth = "202513";
     EXPECT_THROW(GenerateDemo(dir.path().toStdString(), wrong, false), Exception);
     EXPECT_FALSE(std::filesystem::exists(dir.path().toStdString() + "/KVSYS.sqlite"));
+}
+
+// A small demo on each engine: the same rows on PostgreSQL as on SQLite, value for value, and
+// the generator's rules on existing and failed databases.
+class DemoOnEngine : public ::testing::TestWithParam<TEngine> {
+protected:
+    static TDemoOptions Small()
+    {
+        TDemoOptions small;
+        small.Months = 3;
+        small.OrdersPerMonth = 20;
+        return small;
+    }
+
+    kvtest::EngineDatabases databases_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoOnEngine, kvtest::BothEngines, kvtest::EngineName);
+
+// A table's rows in key order as texts, each value read by its column's type, so that the
+// engines' own forms of numbers compare equal.
+std::vector<std::string> RowTexts(TConnection& connection, const TTableDef& table)
+{
+    std::string columns;
+    for (const TColumnDef& column : table.Columns)
+        columns += (columns.empty() ? "" : ", ") + column.Name;
+    std::string key;
+    for (const std::string& column : table.PrimaryKey)
+        key += (key.empty() ? "" : ", ") + column;
+    std::vector<std::string> rows;
+    for (const TValues& row : connection.Select("SELECT " + columns + " FROM " + table.Name + " ORDER BY " + key)) {
+        std::string text;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            switch (table.Columns[i].Type) {
+            case TColumnType::Amount: text += FormatFixed(AmountOf(row[i]), AmountScale); break;
+            case TColumnType::Rate: text += FormatFixed(RateOf(row[i]), RateScale); break;
+            case TColumnType::Integer: text += std::to_string(IntOf(row[i])); break;
+            default: text += TextOf(row[i]); break;
+            }
+            text += "|";
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST(DemoOnPostgreSql, SameRowsAsOnSqlite)
+{
+    const kvtest::EngineDatabases sqlite(TEngine::SQLite);
+    const kvtest::EngineDatabases postgres(TEngine::PostgreSQL);
+    TDemoOptions options;
+    options.Months = 3;
+    options.OrdersPerMonth = 20;
+    const TDemoSummary onSqlite = GenerateDemo(sqlite.Settings(), options, false);
+    const TDemoSummary onPostgres = GenerateDemo(postgres.Settings(), options, false);
+    EXPECT_EQ(onPostgres.RowsPerTable, onSqlite.RowsPerTable);
+    EXPECT_EQ(onPostgres.CostRun.RowsWritten, onSqlite.CostRun.RowsWritten);
+    auto left = sqlite.Open(TOpenMode::ReadOnly, DemoDbName);
+    auto right = postgres.Open(TOpenMode::ReadOnly, DemoDbName);
+    for (const TTableDef& table : SchemaTables())
+        EXPECT_EQ(RowTexts(*right, table), RowTexts(*left, table)) << table.Name;
+}
+
+TEST_P(DemoOnEngine, InvariantsAndLoginsHold)
+{
+    const TDemoSummary summary = GenerateDemo(databases_.Settings(), Small(), false);
+    EXPECT_EQ(summary.CostRun.Months, 3);
+    auto connection = databases_.Open(TOpenMode::ReadOnly, DemoDbName);
+    EXPECT_EQ(IntOf(connection->Select("SELECT COUNT(*) FROM MOCTA").front()[0]), 60);
+    EXPECT_EQ(kvtest::CheckCostInvariants(*connection), IntOf(connection->Select("SELECT COUNT(*) FROM CSTTB").front()[0]));
+    for (const TDemoUser& user : DemoUsers()) {
+        EXPECT_TRUE(CheckUserPassword(*connection, user.Code, user.Password)) << user.Code;
+        EXPECT_FALSE(CheckUserPassword(*connection, user.Code, user.Code)) << user.Code;
+    }
+}
+
+TEST_P(DemoOnEngine, ExistingDatabasesAreKeptUnlessReplacedAndFailuresLeaveNone)
+{
+    GenerateDemo(databases_.Settings(), Small(), false);
+    const auto before = kvtest::DatabaseDigests(*databases_.Open(TOpenMode::ReadOnly, DemoDbName));
+    try {
+        GenerateDemo(databases_.Settings(), Small(), false);
+        FAIL() << "generated over an existing demo";
+    } catch (const EDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("already exists"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(kvtest::DatabaseDigests(*databases_.Open(TOpenMode::ReadOnly, DemoDbName)), before);
+
+    TDemoOptions fewer = Small();
+    fewer.OrdersPerMonth = 4;
+    GenerateDemo(databases_.Settings(), fewer, true);
+    EXPECT_EQ(IntOf(databases_.Open(TOpenMode::ReadOnly, DemoDbName)->Select("SELECT COUNT(*) FROM MOCTA").front()[0]),
+              12);
+
+    RemoveDatabases(databases_.Settings(), {DemoDbName});
+    EXPECT_EQ(ExistingDatabases(databases_.Settings(), {DemoDbName}), std::vector<std::string>());
+    TDemoOptions wrong = Small();
+    wrong.EndMonth = "202513";
+    EXPECT_THROW(GenerateDemo(databases_.Settings(), wrong, false), Exception);
+    EXPECT_EQ(ExistingDatabases(databases_.Settings(), {DemoDbName}), std::vector<std::string>());
 }
 
 TEST(DemoOptions, Checked)
