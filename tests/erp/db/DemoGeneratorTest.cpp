@@ -7,6 +7,8 @@
 
 #include "CostChecks.h"
 #include "common/EngineDatabases.h"
+#include "common/TempInstallation.h"
+#include "support/TessaroINI.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -380,6 +382,15 @@ TEST(DemoCommandLine, Arguments)
         {"seed with text", {"--seed", "12a"}, false},
         {"months out of range", {"--months", "0"}, false},
         {"stray argument", {"folder"}, false},
+        {"postgresql", {"--postgresql", "erp", "--host", "db1", "--port", "6543", "--user", "erp"}, true},
+        {"postgresql on the default server", {"--postgresql", "erp"}, true},
+        {"the installation's", {"--installation", "--replace"}, true},
+        {"a server without a database", {"--host", "db1"}, false},
+        {"a folder and a server", {"--folder", "/x", "--postgresql", "erp"}, false},
+        {"the installation's and a folder", {"--installation", "--folder", "/x"}, false},
+        {"the installation's and a server", {"--installation", "--user", "erp"}, false},
+        {"port out of range", {"--postgresql", "erp", "--port", "65536"}, false},
+        {"empty database name", {"--postgresql", ""}, false},
     };
     for (const Case& c : cases) {
         TDemoCommand command;
@@ -393,8 +404,16 @@ TEST(DemoCommandLine, Arguments)
                                  command, error));
     EXPECT_EQ(command.Options.Seed, 18446744073709551615ULL);
     EXPECT_EQ(command.Options.OrdersPerMonth, 4200);
-    EXPECT_EQ(command.Folder, "/x");
+    EXPECT_EQ(command.Database.Folder, "/x");
     EXPECT_FALSE(command.Replace);
+    EXPECT_EQ(command.Database.Engine, TEngine::SQLite);
+    ASSERT_TRUE(ParseDemoCommand({"--postgresql", "erp", "--port", "6543", "--user", "u"}, command, error));
+    EXPECT_EQ(command.Database.Engine, TEngine::PostgreSQL);
+    EXPECT_EQ(command.Database.DatabaseName, "erp");
+    EXPECT_EQ(command.Database.Host, "127.0.0.1");
+    EXPECT_EQ(command.Database.Port, 6543);
+    EXPECT_EQ(command.Database.UserName, "u");
+    EXPECT_EQ(command.Database.Password, "");
     ASSERT_TRUE(ParseDemoCommand({"--months", "6", "--help"}, command, error));
     EXPECT_EQ(command.Action, TDemoCommand::TAction::Help);
 }
@@ -445,6 +464,76 @@ TEST(DemoCommand, PrintsBothEnginesScriptsAndTheDemoPasswords)
     ASSERT_TRUE(wrong.waitForFinished(30000));
     EXPECT_EQ(wrong.exitCode(), 2);
     EXPECT_NE(wrong.readAllStandardError().toStdString().find("--months"), std::string::npos);
+}
+
+// kvdemo fills a PostgreSQL database named on its command line, with the password from the
+// environment, or the one of the installation's server configuration with its scrambled password.
+class DemoCommandOnPostgreSql : public ::testing::Test {
+protected:
+    // Runs kvdemo with a small demo; its exit code, and its output in out and err.
+    int RunDemo(QStringList arguments, const QProcessEnvironment& environment, std::string& out, std::string& err)
+    {
+        arguments << "--months" << "1" << "--orders-per-month" << "4";
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationDirPath() + "/kvdemo", arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        out = process.readAllStandardOutput().toStdString();
+        err = process.readAllStandardError().toStdString();
+        return process.exitCode();
+    }
+    std::int64_t Orders() const
+    {
+        auto connection = TConnection::Open(settings_, TOpenMode::ReadOnly);
+        connection->UseCompany(DemoDbName);
+        return IntOf(connection->Select("SELECT COUNT(*) FROM MOCTA").front()[0]);
+    }
+
+    const TConnectionSettings settings_ = kvtest::PostgresCluster::Shared().NewDatabase();
+};
+
+TEST_F(DemoCommandOnPostgreSql, PasswordComesFromTheEnvironment)
+{
+    const QStringList server{"--postgresql", QString::fromStdString(settings_.DatabaseName), "--host", "127.0.0.1",
+                             "--port", QString::number(settings_.Port), "--user", "postgres"};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("PGPASSWORD");
+    environment.insert("PGPASSFILE", "/nonexistent");
+    std::string out, err;
+    EXPECT_EQ(RunDemo(server, environment, out, err), 1) << "no password, no login";
+    EXPECT_NE(err.find("cannot be opened"), std::string::npos) << err;
+
+    environment.insert("PGPASSWORD", QString::fromStdString(settings_.Password));
+    ASSERT_EQ(RunDemo(server, environment, out, err), 0) << err;
+    EXPECT_NE(out.find("PostgreSQL database " + settings_.DatabaseName + " on 127.0.0.1:" + std::to_string(settings_.Port)
+                       + " as postgres"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("MOCTA               4"), std::string::npos) << out;
+    EXPECT_EQ(Orders(), 4);
+    EXPECT_EQ(RunDemo(server, environment, out, err), 1) << "existing databases stop the command";
+    EXPECT_NE(err.find("The database \"kvsys\" already exists"), std::string::npos) << err;
+}
+
+TEST_F(DemoCommandOnPostgreSql, InstallationsConfigurationNamesTheDatabase)
+{
+    kvtest::TempInstallation install;
+    const std::string server = install.Root() + "/server/";
+    install.WriteTessaroKey(install.Root() + "/client/", server);
+    const std::string scrambled = ScramblePassword(settings_.Password, InstallationPasswordKey());
+    kvtest::TempInstallation::WriteFile(server + "TessaroS.ini",
+                                        "[DBE Setting]\nMainDBType=PostgreSQL\nMainDBName=" + settings_.DatabaseName
+                                            + "\nMainServerName=127.0.0.1\nMainServerPort="
+                                            + std::to_string(settings_.Port) + "\nMainUserName=postgres\nMainPassword="
+                                            + scrambled + "\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("PGPASSWORD");
+    std::string out, err;
+    ASSERT_EQ(RunDemo({"--installation"}, environment, out, err), 0) << err;
+    EXPECT_EQ(Orders(), 4);
+    EXPECT_EQ((out + err).find(settings_.Password), std::string::npos) << "the password is never shown";
+    ASSERT_EQ(RunDemo({"--installation", "--replace"}, environment, out, err), 0) << err;
+    EXPECT_EQ(Orders(), 4);
 }
 
 TEST(RandomStream, SplitMix64AndItsDistributions)
