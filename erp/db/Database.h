@@ -10,6 +10,13 @@
 // names written in the program's code appear in statement texts. Failures raise EDatabaseError
 // with the engine's text; a failed transaction is rolled back before the error leaves.
 //
+// PostgreSQL: a connection logs in with the settings' user and password (an empty password
+// leaves it to the client's PGPASSWORD or ~/.pgpass); a ReadOnly connection's transactions are
+// read-only; statements without values run unprepared (the server prepares no SET or LOCK).
+// Unlike SQLite, PostgreSQL refuses a text longer than its column: the statement fails with the
+// server's reason and writes nothing. Company schemas have the DbName folded to lower case, as
+// unquoted names are.
+//
 // A connection belongs to the thread that opened it (Qt SQL connections cannot move between
 // threads): open one per thread, and use it on that thread only. Each connection has its own
 // Qt SQL connection name, so several can be open at once.
