@@ -7,12 +7,12 @@
 // Shared() starts the program's cluster on its first call (later calls return the same one):
 // initdb into a temporary folder (UTF-8, C locale, a random password for the superuser
 // "postgres", scram-sha-256 for every login), then the server on 127.0.0.1 at a free port, its
-// socket in the same folder, fsync off. NewDatabase() makes an empty database of its own for each
-// call (CREATE DATABASE "kvtest_<n>"; NewDatabase("en-US") gives it that ICU locale's text order
-// instead of the binary one) and returns the settings that reach it as the superuser (Engine
-// PostgreSQL, Host "127.0.0.1", Port, DatabaseName, UserName, Password). Both may be called from
-// any thread. NewDatabaseFrom(name) makes one as a copy of another (CREATE DATABASE ... TEMPLATE),
-// for tests that each start on the same filled database.
+// socket in the same folder, fsync off, room for 200 connections. NewDatabase() makes an empty
+// database of its own for each call (CREATE DATABASE "kvtest_<n>"; NewDatabase("en-US") gives it
+// that ICU locale's text order instead of the binary one) and returns the settings that reach it
+// as the superuser (Engine PostgreSQL, Host "127.0.0.1", Port, DatabaseName, UserName, Password).
+// NewDatabaseFrom(name) makes one as a copy of another (CREATE DATABASE ... TEMPLATE), for tests
+// that each start on the same filled database. All of them may be called from any thread.
 //
 // The cluster stops (a fast shutdown, as "pg_ctl stop -m fast") and its folder goes when the
 // program ends, however it ends: a watcher process started before initdb waits on a pipe the
@@ -263,7 +263,8 @@ private:
         std::ofstream conf(folder_ + "/data/postgresql.conf", std::ios::app);
         conf << "\nlisten_addresses = '127.0.0.1'\n"
              << "unix_socket_directories = '" << folder_ << "'\n"
-             << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n";
+             << "fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n"
+             << "max_connections = 200\n";
     }
 
     // A port taken by another program between choosing and binding makes the start fail: then
