@@ -311,15 +311,22 @@ TEST_F(JobWorker, TwoWorkersOnOneDatabaseNeverRunOneJobTwice)
     }
 }
 
-TEST_F(JobWorker, AJobIsClaimedOnce)
+TEST_F(JobWorker, AJobIsClaimedOnceForItsNextRunByTheWorkerThatRecordsIt)
 {
     const std::string number = Submit(kvtest::JobConditions());
     auto other = erpdb::TConnection::OpenFolder(dataFolder);
     TJobRunner first(Database(), {}, {}, "936", "", [](const std::string&) {});
     TJobRunner second(*other, {}, {}, "936", "", [](const std::string&) {});
-    EXPECT_TRUE(first.Claim(number, "1", Now()));
-    EXPECT_FALSE(second.Claim(number, "1", Now()));
+    const std::optional<TClaim> claim = first.ClaimNext(Now());
+    ASSERT_TRUE(claim);
+    EXPECT_EQ(claim->Job, number);
+    EXPECT_EQ(claim->Run, "0001");
+    EXPECT_FALSE(second.ClaimNext(Now()));
+    EXPECT_FALSE(first.ClaimNext(Now(), "")) << "a running job is not due";
     EXPECT_EQ(JobField(number, "JB011"), "2");
+    EXPECT_EQ(Scalar("SELECT JW002 || ' ' || JW003 FROM KVCJW WHERE JW001 = ?", {SqlText(number)}),
+              "0001 " + first.WorkerName());
+    EXPECT_NE(first.WorkerName(), second.WorkerName());
 }
 
 TEST_F(JobWorker, ASubmittedJobStartsAWorkerOnlyWhenNoneWorks)
