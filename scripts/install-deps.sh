@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev
   libopencc-dev opencc
   libxml2-dev libsqlite3-dev libqt6sql6-sqlite libsodium-dev
+  postgresql libqt6sql6-psql
   libgtest-dev libgmock-dev
   libcurl4-openssl-dev libcpp-httplib-dev libzip-dev zipcmp zipmerge ziptool
   fonts-noto-cjk
