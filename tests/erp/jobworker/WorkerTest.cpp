@@ -266,6 +266,7 @@ TEST_F(JobWorker, AWorkerKilledInARunLeavesItFailedForTheNextWhichGoesOn)
     EXPECT_EQ(JobField(slow, "JB011"), "4");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJR WHERE JR001 = ?", {SqlText(slow)}), "1") << "never run again";
     EXPECT_EQ(JobField(after, "JB011"), "3") << "the next worker goes on with the other jobs";
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJW"), "0") << "no claim is left behind";
 }
 
 TEST_F(JobWorker, AnInterruptedPeriodicJobWaitsForItsNextRun)
