@@ -214,9 +214,16 @@ struct TConnection::TImpl {
         }
     }
 
+    // Statements without values run unprepared: PostgreSQL prepares only queries and changes of
+    // rows, not SET or ATTACH-like commands.
     void Exec(const std::string& sql, const TValues& values = {})
     {
         QSqlQuery query(Database);
+        if (values.empty()) {
+            if (!query.exec(QString::fromStdString(sql)))
+                RaiseStatementError(query, sql);
+            return;
+        }
         if (!query.prepare(QString::fromStdString(sql)))
             RaiseStatementError(query, sql);
         for (std::size_t i = 0; i < values.size(); ++i)
@@ -257,8 +264,11 @@ struct TConnection::TImpl {
         Database.setUserName(QString::fromStdString(Settings.UserName));
         Database.setPassword(QString::fromStdString(Settings.Password));
         if (!Database.open())
-            throw EDatabaseError("The database \"" + Settings.DatabaseName + "\" on \"" + Settings.Host
-                                 + "\" cannot be opened: " + ErrorText(Database.lastError()));
+            throw EDatabaseError("The database \"" + Settings.DatabaseName + "\" on \"" + Settings.Host + ":"
+                                 + std::to_string(Settings.Port) + "\" cannot be opened: "
+                                 + ErrorText(Database.lastError()));
+        // The notices of CREATE ... IF NOT EXISTS on existing tables are no news.
+        Exec("SET client_min_messages TO warning");
         if (Mode == TOpenMode::Create)
             RunCreation(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::System, PostgreSqlSystemSchema));
         else

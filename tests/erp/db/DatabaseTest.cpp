@@ -1,8 +1,9 @@
 // Connections: opening an installation's databases, bound statements, transactions and the
-// errors that leave nothing written.
+// errors that leave nothing written, on both engines.
 #include "erp/db/Database.h"
 
-#include <QtCore/QTemporaryDir>
+#include "common/EngineDatabases.h"
+#include "common/FreePort.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,36 @@
 namespace kv::erpdb {
 namespace {
 
-class DatabaseTest : public ::testing::Test {
+class DatabaseTest : public ::testing::TestWithParam<TEngine> {
 protected:
-    void SetUp() override
+    void SetUp() override { databases_.Open(TOpenMode::Create, "DEMO"); }
+
+    std::unique_ptr<TConnection> Open(TOpenMode mode = TOpenMode::ReadWrite) { return databases_.Open(mode, "DEMO"); }
+
+    bool OnSqlite() const { return GetParam() == TEngine::SQLite; }
+
+    // Where a database of the installation is, as the errors name it: the file of SQLite, the
+    // schema of PostgreSQL.
+    static std::string Place(const kvtest::EngineDatabases& databases, const std::string& dbName)
     {
-        folder_ = dir_.path().toStdString();
-        auto connection = TConnection::OpenFolder(folder_, TOpenMode::Create);
-        connection->UseCompany("DEMO");
+        if (databases.Engine() == TEngine::PostgreSQL)
+            return dbName.empty() ? PostgreSqlSystemSchema : dbName;
+        return databases.Settings().Folder + "/" + (dbName.empty() ? SystemDatabaseFile : CompanyDatabaseFile(dbName));
     }
 
-    std::unique_ptr<TConnection> Open(TOpenMode mode = TOpenMode::ReadWrite)
+    // The number of tables named so in a database of the connection ("" the system database).
+    std::int64_t TablesNamed(TConnection& connection, const std::string& dbName, const std::string& table)
     {
-        auto connection = TConnection::OpenFolder(folder_, mode);
-        connection->UseCompany("DEMO");
-        return connection;
+        if (OnSqlite())
+            return IntOf(connection.Select("SELECT COUNT(*) FROM " + (dbName.empty() ? std::string("main") : dbName)
+                                               + ".sqlite_master WHERE name = ?",
+                                           {SqlText(table)})
+                             .front()[0]);
+        return IntOf(connection
+                         .Select("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = lower(?)"
+                                 " AND table_name = lower(?)",
+                                 {SqlText(dbName.empty() ? PostgreSqlSystemSchema : dbName), SqlText(table)})
+                         .front()[0]);
     }
 
     static std::int64_t Count(TConnection& connection, const std::string& table)
@@ -33,55 +50,78 @@ protected:
         return IntOf(connection.Select("SELECT COUNT(*) FROM " + table).front()[0]);
     }
 
-    QTemporaryDir dir_;
-    std::string folder_;
+    kvtest::EngineDatabases databases_{GetParam()};
 };
 
-TEST_F(DatabaseTest, CreateMakesBothDatabasesWithTheirTables)
+INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, kvtest::BothEngines, kvtest::EngineName);
+
+TEST_P(DatabaseTest, CreateMakesBothDatabasesWithTheirTables)
 {
-    EXPECT_TRUE(std::filesystem::exists(folder_ + "/KVSYS.sqlite"));
-    EXPECT_TRUE(std::filesystem::exists(folder_ + "/DEMO.sqlite"));
+    if (OnSqlite()) {
+        EXPECT_TRUE(std::filesystem::exists(Place(databases_, "")));
+        EXPECT_TRUE(std::filesystem::exists(Place(databases_, "DEMO")));
+    }
     auto connection = Open();
     EXPECT_EQ(connection->CompanyDbName(), "DEMO");
     EXPECT_EQ(Count(*connection, "ADMMC"), 0);
     EXPECT_EQ(Count(*connection, "MOCTA"), 0);
-    EXPECT_EQ(connection->Select("SELECT COUNT(*) FROM DEMO.sqlite_master WHERE name = 'MOCTA'").front()[0].toInt(), 1)
-        << "company tables live in the company file";
-    EXPECT_EQ(connection->Select("SELECT COUNT(*) FROM main.sqlite_master WHERE name = 'MOCTA'").front()[0].toInt(), 0);
+    EXPECT_EQ(TablesNamed(*connection, "DEMO", "MOCTA"), 1) << "company tables live in the company database";
+    EXPECT_EQ(TablesNamed(*connection, "", "MOCTA"), 0);
+    EXPECT_EQ(TablesNamed(*connection, "", "ADMMC"), 1);
 }
 
-TEST_F(DatabaseTest, MissingDatabasesAreClearErrorsAndStayMissing)
+TEST_P(DatabaseTest, MissingDatabasesAreClearErrorsAndStayMissing)
 {
-    const std::string empty = folder_ + "/empty";
-    std::filesystem::create_directory(empty);
+    const kvtest::EngineDatabases empty(GetParam());
+    // The second mode meets the databases the first one left missing.
     for (const TOpenMode mode : {TOpenMode::ReadOnly, TOpenMode::ReadWrite}) {
         try {
-            TConnection::OpenFolder(empty, mode);
+            empty.Open(mode);
             FAIL() << "opened a missing system database";
         } catch (const EDatabaseError& error) {
-            EXPECT_EQ(std::string(error.what()), "The system database \"" + empty + "/KVSYS.sqlite\" does not exist");
+            EXPECT_EQ(std::string(error.what()), "The system database \"" + Place(empty, "") + "\" does not exist");
         }
-        EXPECT_FALSE(std::filesystem::exists(empty + "/KVSYS.sqlite"));
-
-        auto connection = TConnection::OpenFolder(folder_, mode);
+        auto connection = databases_.Open(mode);
         try {
             connection->UseCompany("OTHER");
             FAIL() << "attached a missing company database";
         } catch (const EDatabaseError& error) {
-            EXPECT_EQ(std::string(error.what()), "The company database \"" + folder_ + "/OTHER.sqlite\" does not exist");
+            EXPECT_EQ(std::string(error.what()),
+                      "The company database \"" + Place(databases_, "OTHER") + "\" does not exist");
         }
-        EXPECT_FALSE(std::filesystem::exists(folder_ + "/OTHER.sqlite"));
         EXPECT_EQ(connection->CompanyDbName(), "");
+    }
+    if (OnSqlite()) {
+        EXPECT_FALSE(std::filesystem::exists(Place(empty, "")));
+        EXPECT_FALSE(std::filesystem::exists(Place(databases_, "OTHER")));
     }
 }
 
-TEST_F(DatabaseTest, AFolderMustBeGiven)
+TEST(Database, AFolderMustBeGiven)
 {
     EXPECT_THROW(TConnection::OpenFolder("", TOpenMode::Create), EDatabaseError);
     EXPECT_THROW(TConnection::OpenFolder("", TOpenMode::ReadOnly), EDatabaseError);
 }
 
-TEST_F(DatabaseTest, ReadOnlyConnectionWritesNothing)
+TEST(Database, AServerNobodyListensOnIsAClearError)
+{
+    TConnectionSettings settings = kvtest::PostgresCluster::Shared().NewDatabase();
+    settings.Port = kvtest::FreePort();
+    try {
+        TConnection::Open(settings, TOpenMode::Create);
+        FAIL() << "opened a database on a closed port";
+    } catch (const EDatabaseError& error) {
+        const std::string message = error.what();
+        EXPECT_EQ(message.rfind("The database \"" + settings.DatabaseName + "\" on \"127.0.0.1:"
+                                    + std::to_string(settings.Port) + "\" cannot be opened: ",
+                                0),
+                  0U)
+            << message;
+        EXPECT_EQ(message.find(settings.Password), std::string::npos) << "the password stays out of messages";
+    }
+}
+
+TEST_P(DatabaseTest, ReadOnlyConnectionWritesNothing)
 {
     Open()->Execute("INSERT INTO ADMMC (MC001, MC003) VALUES (?, ?)", {SqlText("DEMO"), SqlText("DEMO")});
     auto reader = Open(TOpenMode::ReadOnly);
@@ -94,7 +134,7 @@ TEST_F(DatabaseTest, ReadOnlyConnectionWritesNothing)
     EXPECT_EQ(Count(*reader, "INVMB"), 0);
 }
 
-TEST_F(DatabaseTest, FailedTransactionRollsBackBothDatabases)
+TEST_P(DatabaseTest, FailedTransactionRollsBackBothDatabases)
 {
     auto connection = Open();
     const auto insertBoth = [&](const std::string& code) {
@@ -103,7 +143,7 @@ TEST_F(DatabaseTest, FailedTransactionRollsBackBothDatabases)
     };
     connection->RunInTransaction([&] { insertBoth("A"); });
 
-    // A failing statement: the second "A" breaks the key after rows went into both files.
+    // A failing statement: the second "A" breaks the key after rows went into both databases.
     EXPECT_THROW(connection->RunInTransaction([&] {
         insertBoth("B");
         insertBoth("A");
@@ -120,7 +160,7 @@ TEST_F(DatabaseTest, FailedTransactionRollsBackBothDatabases)
     EXPECT_EQ(Count(*connection, "INVMB"), 1);
 }
 
-TEST_F(DatabaseTest, InnerTransactionJoinsTheOuterOne)
+TEST_P(DatabaseTest, InnerTransactionJoinsTheOuterOne)
 {
     auto connection = Open();
     EXPECT_THROW(connection->RunInTransaction([&] {
@@ -133,19 +173,19 @@ TEST_F(DatabaseTest, InnerTransactionJoinsTheOuterOne)
     EXPECT_THROW(connection->RunInTransaction([&] { connection->UseCompany("DEMO2"); }), EDatabaseError);
 }
 
-TEST_F(DatabaseTest, ValuesAreBoundNeverSpliced)
+TEST_P(DatabaseTest, ValuesAreBoundNeverSpliced)
 {
     auto connection = Open();
     const std::string hostile = "x'); DROP TABLE ADMMC; --";
     const std::string text = "示范 \"quoted\" 'single' \\ %s ?";
-    connection->Execute("INSERT INTO ADMMC (MC001, MC002) VALUES (?, ?)", {SqlText(hostile), SqlText(text)});
-    const TRows rows = connection->Select("SELECT MC001, MC002 FROM ADMMC WHERE MC001 = ?", {SqlText(hostile)});
+    connection->Execute("INSERT INTO ADMMC (MC001, MC002, MC004) VALUES ('K', ?, ?)", {SqlText(text), SqlText(hostile)});
+    const TRows rows = connection->Select("SELECT MC004, MC002 FROM ADMMC WHERE MC004 = ?", {SqlText(hostile)});
     ASSERT_EQ(rows.size(), 1U);
     EXPECT_EQ(TextOf(rows[0][0]), hostile);
     EXPECT_EQ(TextOf(rows[0][1]), text);
 }
 
-TEST_F(DatabaseTest, NumbersComeBackExact)
+TEST_P(DatabaseTest, NumbersComeBackExact)
 {
     auto connection = Open();
     TStatement insert = connection->Prepare("INSERT INTO CSTMP (MP001, MP002, MP003, MP005) VALUES (?, ?, ?, ?)");
@@ -166,7 +206,7 @@ TEST_F(DatabaseTest, NumbersComeBackExact)
     EXPECT_THROW(AmountOf(QVariant(QString("n/a"))), EDatabaseError);
 }
 
-TEST_F(DatabaseTest, StatementErrorsNameTheEngineReason)
+TEST_P(DatabaseTest, StatementErrorsNameTheEngineReason)
 {
     auto connection = Open();
     try {
@@ -174,17 +214,18 @@ TEST_F(DatabaseTest, StatementErrorsNameTheEngineReason)
         FAIL();
     } catch (const EDatabaseError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("no such column"), std::string::npos) << message;
+        EXPECT_NE(message.find(OnSqlite() ? "no such column" : "column \"nosuch\" does not exist"), std::string::npos)
+            << message;
         EXPECT_NE(message.find("SELECT NOSUCH FROM ADMMC"), std::string::npos) << message;
     }
     EXPECT_THROW(connection->Execute("INSERT INTO ADMMC (MC001) VALUES (?)", {}), EDatabaseError)
         << "too few values";
 }
 
-TEST_F(DatabaseTest, CompaniesSwitchAndNamesAreChecked)
+TEST_P(DatabaseTest, CompaniesSwitchAndNamesAreChecked)
 {
     {
-        auto creator = TConnection::OpenFolder(folder_, TOpenMode::Create);
+        auto creator = databases_.Open(TOpenMode::Create);
         creator->UseCompany("SECOND");
         creator->Execute("INSERT INTO INVMB (MB001) VALUES ('S')");
     }
@@ -200,7 +241,7 @@ TEST_F(DatabaseTest, CompaniesSwitchAndNamesAreChecked)
     EXPECT_EQ(connection->CompanyDbName(), "DEMO");
 }
 
-TEST_F(DatabaseTest, CompanyCodesResolveToTheirDatabase)
+TEST_P(DatabaseTest, CompanyCodesResolveToTheirDatabase)
 {
     auto connection = Open();
     connection->Execute("INSERT INTO ADMMC (MC001, MC003) VALUES (?, ?)", {SqlText("C1"), SqlText("DEMO")});
@@ -208,7 +249,7 @@ TEST_F(DatabaseTest, CompanyCodesResolveToTheirDatabase)
     EXPECT_THROW(CompanyDbNameOf(*connection, "C2"), EDatabaseError);
 }
 
-TEST_F(DatabaseTest, ConnectionStaysOnItsThread)
+TEST_P(DatabaseTest, ConnectionStaysOnItsThread)
 {
     auto connection = Open();
     TStatement statement = connection->Prepare("SELECT COUNT(*) FROM ADMMC");
@@ -232,7 +273,7 @@ TEST_F(DatabaseTest, ConnectionStaysOnItsThread)
     EXPECT_EQ(IntOf(statement.Select().front()[0]), 0);
 }
 
-TEST_F(DatabaseTest, SeveralConnectionsAtOnce)
+TEST_P(DatabaseTest, SeveralConnectionsAtOnce)
 {
     auto first = Open();
     auto second = Open(TOpenMode::ReadOnly);
