@@ -135,7 +135,8 @@ std::optional<TClaim> TJobRunner::ClaimWithRowLock(TDateTime now, const std::str
     std::optional<TClaim> claim;
     connection_.RunInTransaction([&] {
         const erpdb::TRows due =
-            connection_.Select(std::string("SELECT JB001 ") + FirstDueJob + " FOR UPDATE SKIP LOCKED", DueValues(now, after));
+            connection_.Select(std::string("SELECT JB001 ") + FirstDueJob + " FOR UPDATE SKIP LOCKED",
+                               DueValues(now, after));
         if (due.empty())
             return;
         const std::string job = TextOf(due.front()[0]);
@@ -151,7 +152,8 @@ std::optional<TClaim> TJobRunner::ClaimIfUnchanged(TDateTime now, const std::str
 {
     std::string passed = after;
     for (;;) {
-        const erpdb::TRows due = connection_.Select(std::string("SELECT JB001, JB011 ") + FirstDueJob, DueValues(now, passed));
+        const erpdb::TRows due =
+            connection_.Select(std::string("SELECT JB001, JB011 ") + FirstDueJob, DueValues(now, passed));
         if (due.empty())
             return std::nullopt;
         const std::string job = TextOf(due.front()[0]);
@@ -232,10 +234,12 @@ int TJobRunner::RecoverClaimsOf(int key, TDateTime now)
                     "UPDATE KVCJR SET JR005 = ?, JR004 = ?, JR006 = ? WHERE JR001 = ? AND JR002 = ? AND JR005 = ?",
                     {SqlText(Failed), SqlText(DateTimeStamp(now)), SqlText(InterruptedRunMessage), SqlText(job),
                      SqlText(run), SqlText(Running)});
-                if (!connection_.Select("SELECT 1 FROM KVCJB WHERE JB001 = ? AND JB011 = ?", {SqlText(job), SqlText(Running)})
-                         .empty())
+                const erpdb::TRows running = connection_.Select(
+                    "SELECT 1 FROM KVCJB WHERE JB001 = ? AND JB011 = ?", {SqlText(job), SqlText(Running)});
+                if (!running.empty())
                     RecoverJob(job, now);
-                connection_.Execute("DELETE FROM KVCJW WHERE JW001 = ? AND JW004 = ?", {SqlText(job), erpdb::SqlInt(key)});
+                connection_.Execute("DELETE FROM KVCJW WHERE JW001 = ? AND JW004 = ?",
+                                    {SqlText(job), erpdb::SqlInt(key)});
             });
             log_("Job " + job + " run " + run + " of the gone worker " + TextOf(claim[2]) + " marked interrupted");
         } catch (const std::exception& error) {
@@ -258,8 +262,9 @@ void TJobRunner::RecoverJob(const std::string& number, TDateTime now)
     } catch (const std::exception& error) {
         log_("Job " + number + ": " + error.what());
     }
-    connection_.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
-                        {SqlText(Failed), SqlText(DateTimeStamp(now)), SqlText(InterruptedRunMessage), SqlText(number)});
+    connection_.Execute(
+        "UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
+        {SqlText(Failed), SqlText(DateTimeStamp(now)), SqlText(InterruptedRunMessage), SqlText(number)});
 }
 
 int TJobRunner::RunDueJobs(TDateTime now, const std::function<bool()>& stopRequested)

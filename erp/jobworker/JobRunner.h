@@ -18,7 +18,9 @@
 // the output file ("<ReportOutput>/<run id>.txt" when the module wrote it) and the condition
 // values it used. A one-off job then takes the run's status and message; a periodic one its next
 // run, or done when none is left; the claim goes with it. A failure of one job (its conditions,
-// the module, the database) is recorded with that job and the worker goes on with the next.
+// the module, the database) is recorded with that job and the worker goes on with the next; a
+// claim the database refuses ends the pass instead, the job kept as it was for the next pass.
+// On SQLite a claim's worker key is 0: no lock stands for the worker there.
 //
 // Runs and jobs still marked running when a worker starts may have been left by a worker that
 // died: RecoverInterrupted marks the runs failed, one-off jobs failed, and periodic jobs active

@@ -48,7 +48,8 @@ bool NamedByClaims(erpdb::TConnection& connection, int key)
 
 std::string NewWorkerName()
 {
-    return GetComputerName() + "/" + std::to_string(::getpid()) + "/" + Format("%.8x", static_cast<unsigned>(RandomSource()()));
+    const auto randomPart = static_cast<unsigned>(RandomSource()());
+    return GetComputerName() + "/" + std::to_string(::getpid()) + "/" + Format("%.8x", randomPart);
 }
 
 TWorkerPresence::TWorkerPresence(erpdb::TConnection& connection) : connection_(connection)

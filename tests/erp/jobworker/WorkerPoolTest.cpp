@@ -170,8 +170,9 @@ protected:
         const std::string root = install.Root() + "/worker" + std::to_string(workers_.size() + 1);
         const std::string serverFolder = root + "/server/";
         TempInstallation::WriteFile(root + "/registry/installation.reg",
-                                    "Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\Software\\KVC\\Tessaro]\n"
-                                    "\"ClientPath\"=\"" + root + "/client/\"\n\"ServerPath\"=\"" + serverFolder + "\"\n");
+                                    "Windows Registry Editor Version 5.00\n\n"
+                                    "[HKEY_LOCAL_MACHINE\\Software\\KVC\\Tessaro]\n\"ClientPath\"=\""
+                                        + root + "/client/\"\n\"ServerPath\"=\"" + serverFolder + "\"\n");
         TempInstallation::WriteFile(
             serverFolder + "TessaroS.ini",
             "[CodePage]\nUICodePage=936\n[DBE Setting]\nMainDBType=PostgreSQL\nMainDBName=" + settings.DatabaseName
