@@ -253,7 +253,8 @@ struct TConnection::TImpl {
             RunCreation(CreateStatements(TEngine::SQLite, TDatabaseKind::System, ""));
     }
 
-    void OpenPostgreSql()
+    // The server's database, without asking for any schema in it.
+    void ConnectPostgreSql()
     {
         Database = QSqlDatabase::addDatabase("QPSQL", Name);
         if (!Database.isValid())
@@ -269,6 +270,11 @@ struct TConnection::TImpl {
                                  + ErrorText(Database.lastError()));
         // The notices of CREATE ... IF NOT EXISTS on existing tables are no news.
         Exec("SET client_min_messages TO warning");
+    }
+
+    void OpenPostgreSql()
+    {
+        ConnectPostgreSql();
         if (Mode == TOpenMode::Create)
             RunCreation(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::System, PostgreSqlSystemSchema));
         else
@@ -279,7 +285,7 @@ struct TConnection::TImpl {
     }
 
     // Unquoted names fold to lower case on PostgreSQL, so the catalogue holds the schema so.
-    void RequirePostgreSqlSchema(const std::string& schema, const std::string& what)
+    bool PostgreSqlSchemaExists(const std::string& schema)
     {
         QSqlQuery query(Database);
         const std::string sql = "SELECT 1 FROM information_schema.schemata WHERE schema_name = ?";
@@ -287,7 +293,12 @@ struct TConnection::TImpl {
         query.bindValue(0, QString::fromStdString(schema).toLower());
         if (!query.exec())
             RaiseStatementError(query, sql);
-        if (!query.next())
+        return query.next();
+    }
+
+    void RequirePostgreSqlSchema(const std::string& schema, const std::string& what)
+    {
+        if (!PostgreSqlSchemaExists(schema))
             throw EDatabaseError("The " + what + " \"" + schema + "\" does not exist");
     }
 
@@ -423,6 +434,78 @@ void TConnection::RunInTransaction(const std::function<void()>& work)
 }
 
 bool TConnection::InTransaction() const { return impl_->TransactionDepth > 0; }
+
+namespace {
+
+void CheckDbNames(const std::vector<std::string>& companyDbNames)
+{
+    for (const std::string& dbName : companyDbNames)
+        if (!IsValidDbName(dbName))
+            throw EDatabaseError("\"" + dbName + "\" is not a valid company database name");
+}
+
+// The system schema and the companies' schemas, in that order.
+std::vector<std::string> InstallationSchemas(const std::vector<std::string>& companyDbNames)
+{
+    CheckDbNames(companyDbNames);
+    std::vector<std::string> schemas{PostgreSqlSystemSchema};
+    schemas.insert(schemas.end(), companyDbNames.begin(), companyDbNames.end());
+    return schemas;
+}
+
+std::vector<std::string> InstallationFiles(const TConnectionSettings& settings,
+                                           const std::vector<std::string>& companyDbNames)
+{
+    CheckDbNames(companyDbNames);
+    std::vector<std::string> files{settings.Folder + "/" + SystemDatabaseFile};
+    for (const std::string& dbName : companyDbNames)
+        files.push_back(settings.Folder + "/" + CompanyDatabaseFile(dbName));
+    return files;
+}
+
+} // namespace
+
+std::vector<std::string> ExistingDatabases(const TConnectionSettings& settings,
+                                           const std::vector<std::string>& companyDbNames)
+{
+    std::vector<std::string> existing;
+    if (settings.Engine == TEngine::SQLite) {
+        for (const std::string& file : InstallationFiles(settings, companyDbNames))
+            if (std::filesystem::exists(file))
+                existing.push_back(file);
+        return existing;
+    }
+    TConnection::TImpl server;
+    server.Settings = settings;
+    server.Name = NewConnectionName();
+    server.ConnectPostgreSql();
+    for (const std::string& schema : InstallationSchemas(companyDbNames))
+        if (server.PostgreSqlSchemaExists(schema))
+            existing.push_back(schema);
+    return existing;
+}
+
+void RemoveDatabases(const TConnectionSettings& settings, const std::vector<std::string>& companyDbNames)
+{
+    if (settings.Engine == TEngine::SQLite) {
+        for (const std::string& file : InstallationFiles(settings, companyDbNames)) {
+            std::error_code error;
+            std::filesystem::remove(file, error);
+            if (error)
+                throw EDatabaseError("The database \"" + file + "\" cannot be removed: " + error.message());
+        }
+        return;
+    }
+    TConnection::TImpl server;
+    server.Settings = settings;
+    server.Name = NewConnectionName();
+    server.ConnectPostgreSql();
+    // The names are checked identifiers.
+    std::vector<std::string> statements;
+    for (const std::string& schema : InstallationSchemas(companyDbNames))
+        statements.push_back("DROP SCHEMA IF EXISTS " + schema + " CASCADE");
+    server.RunCreation(statements);
+}
 
 std::string CompanyDbNameOf(TConnection& connection, const std::string& companyCode)
 {

@@ -120,6 +120,9 @@ private:
 
 /// One connection to an installation's databases.
 class TConnection {
+    friend std::vector<std::string> ExistingDatabases(const TConnectionSettings&, const std::vector<std::string>&);
+    friend void RemoveDatabases(const TConnectionSettings&, const std::vector<std::string>&);
+
 public:
     /// Opens the system database. Raises EDatabaseError naming the database when it is missing
     /// (ReadOnly, ReadWrite), read-only (ReadWrite) or cannot be opened; nothing is created then.
@@ -161,6 +164,16 @@ private:
     void CheckThread() const;
     std::unique_ptr<TImpl> impl_;
 };
+
+/// Which of the installation's databases exist: the system database and the named company
+/// databases, as errors name them (SQLite: the files; PostgreSQL: the schemas "kvsys" and the
+/// DbNames). Raises EDatabaseError for a name that is not a valid DbName or a server that cannot
+/// be reached.
+std::vector<std::string> ExistingDatabases(const TConnectionSettings& settings,
+                                           const std::vector<std::string>& companyDbNames);
+/// Deletes the installation's system database and the named company databases with everything in
+/// them (SQLite: the files; PostgreSQL: the schemas, all or none). Missing ones are no error.
+void RemoveDatabases(const TConnectionSettings& settings, const std::vector<std::string>& companyDbNames);
 
 /// The DbName (ADMMC.MC003) of a company code. Raises EDatabaseError when the company does not
 /// exist.

@@ -2,6 +2,7 @@
 
 #include "erp/db/Database.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace kv::erpdb {
@@ -26,19 +27,43 @@ bool ReadEngine(const std::string& text, TEngine& engine)
     return true;
 }
 
+// The options that choose where the databases go, by kind: only one kind may be given.
+std::string MixedDatabaseOptions(const std::vector<std::string>& given)
+{
+    const auto has = [&](const char* option) { return std::find(given.begin(), given.end(), option) != given.end(); };
+    const bool server = has("--host") || has("--port") || has("--user");
+    if (has("--installation") && (has("--folder") || has("--postgresql") || server))
+        return "--installation takes the databases from the installation: it goes without --folder, --postgresql,"
+               " --host, --port and --user";
+    if (has("--folder") && (has("--postgresql") || server))
+        return "--folder names SQLite databases: it goes without --postgresql, --host, --port and --user";
+    if (server && !has("--postgresql"))
+        return "--host, --port and --user need --postgresql";
+    return "";
+}
+
 } // namespace
 
 bool ParseDemoCommand(const std::vector<std::string>& arguments, TDemoCommand& command, std::string& error)
 {
     command = TDemoCommand();
+    TConnectionSettings server;
+    server.Engine = TEngine::PostgreSQL;
+    server.Host = "127.0.0.1";
+    std::vector<std::string> given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
+        given.push_back(option);
         if (option == "--help" || option == "-h") {
             command.Action = TDemoCommand::TAction::Help;
             return true;
         }
         if (option == "--replace") {
             command.Replace = true;
+            continue;
+        }
+        if (option == "--installation") {
+            command.FromInstallation = true;
             continue;
         }
         if (i + 1 == arguments.size()) {
@@ -56,7 +81,15 @@ bool ParseDemoCommand(const std::vector<std::string>& arguments, TDemoCommand& c
         else if (option == "--orders-per-month")
             valid = ReadNumber(value, command.Options.OrdersPerMonth);
         else if (option == "--folder")
-            command.Folder = value;
+            command.Database.Folder = value;
+        else if (option == "--postgresql")
+            valid = !(server.DatabaseName = value).empty();
+        else if (option == "--host")
+            valid = !(server.Host = value).empty();
+        else if (option == "--port")
+            valid = ReadNumber(value, server.Port) && server.Port >= 1 && server.Port <= 65535;
+        else if (option == "--user")
+            valid = !(server.UserName = value).empty();
         else if (option == "--print-schema") {
             command.Action = TDemoCommand::TAction::PrintSchema;
             valid = ReadEngine(value, command.SchemaEngine);
@@ -69,7 +102,11 @@ bool ParseDemoCommand(const std::vector<std::string>& arguments, TDemoCommand& c
             return false;
         }
     }
-    error = CheckDemoOptions(command.Options);
+    error = MixedDatabaseOptions(given);
+    if (error.empty())
+        error = CheckDemoOptions(command.Options);
+    if (!server.DatabaseName.empty())
+        command.Database = server;
     return error.empty();
 }
 
@@ -83,6 +120,14 @@ std::string DemoHelpText()
         "monthly cost run\nof every month.\n"
         "\n"
         "  --folder DIR              where the databases go (default: the current folder)\n"
+        "  --postgresql DATABASE     fill the PostgreSQL database DATABASE instead (schemas kvsys and "
+        + DemoDbName + ")\n"
+        "  --host HOST               its server (default 127.0.0.1)\n"
+        "  --port N                  its port (default 5432)\n"
+        "  --user NAME               the user to log in as; the password comes from PGPASSWORD or\n"
+        "                            ~/.pgpass, never from the command line\n"
+        "  --installation            fill the databases of the installation's server configuration\n"
+        "                            (TessaroS.ini [DBE Setting], the password as MainPassword holds it)\n"
         "  --seed N                  the seed (default " + std::to_string(defaults.Seed) + ")\n"
         "  --end-month YYYYMM        the last cost month (default " + defaults.EndMonth + ")\n"
         "  --months N                the number of cost months (default " + std::to_string(defaults.Months) + ")\n"

@@ -5,8 +5,6 @@
 #include "erp/db/DemoData_p.h"
 #include "erp/db/Schema.h"
 
-#include <filesystem>
-
 namespace kv::erpdb {
 
 namespace {
@@ -151,34 +149,41 @@ std::string CheckDemoOptions(const TDemoOptions& options)
     return {};
 }
 
-TDemoSummary GenerateDemo(const std::string& folder, const TDemoOptions& options, bool replaceExisting)
+TDemoSummary GenerateDemo(const TConnectionSettings& settings, const TDemoOptions& options, bool replaceExisting)
 {
     const std::string problem = CheckDemoOptions(options);
     if (!problem.empty())
         throw Exception(problem);
-    const std::vector<std::filesystem::path> files{std::filesystem::path(folder) / SystemDatabaseFile,
-                                                   std::filesystem::path(folder) / CompanyDatabaseFile(DemoDbName)};
-    for (const auto& file : files) {
-        if (!std::filesystem::exists(file))
-            continue;
+    const std::vector<std::string> companies{DemoDbName};
+    const std::vector<std::string> existing = ExistingDatabases(settings, companies);
+    if (!existing.empty()) {
         if (!replaceExisting)
-            throw EDatabaseError("The database \"" + file.string() + "\" already exists");
-        std::filesystem::remove(file);
+            throw EDatabaseError("The database \"" + existing.front() + "\" already exists");
+        RemoveDatabases(settings, companies);
     }
 
     TDemoSummary summary;
     try {
-        const auto connection = TConnection::OpenFolder(folder, TOpenMode::Create);
+        const auto connection = TConnection::Open(settings, TOpenMode::Create);
         connection->UseCompany(DemoDbName);
         connection->RunInTransaction([&] { FillDemo(*connection, options, summary); });
         summary.RowsPerTable = CountRows(*connection);
     } catch (...) {
-        std::error_code ignored;
-        for (const auto& file : files)
-            std::filesystem::remove(file, ignored);
+        try {
+            RemoveDatabases(settings, companies);
+        } catch (const EDatabaseError&) {
+            // The generation's own failure is the one to report.
+        }
         throw;
     }
     return summary;
+}
+
+TDemoSummary GenerateDemo(const std::string& folder, const TDemoOptions& options, bool replaceExisting)
+{
+    TConnectionSettings settings;
+    settings.Folder = folder;
+    return GenerateDemo(settings, options, replaceExisting);
 }
 
 } // namespace kv::erpdb

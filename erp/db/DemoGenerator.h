@@ -4,6 +4,7 @@
 // users, rights, parameters, message texts and the cost run of every month, all drawn from the
 // seed. The same options give the same rows, byte for byte.
 #include "erp/db/CostRunStore.h"
+#include "erp/db/Database.h"
 
 #include <cstdint>
 #include <string>
@@ -47,11 +48,13 @@ struct TDemoSummary {
     TCostRunSummary CostRun;
 };
 
-/// Creates the databases in the folder (made when missing) and fills them in one transaction,
-/// then runs the cost run of every month in the same transaction. An existing system or demo
-/// company database is an error unless replaceExisting, which deletes both first. Raises
-/// Exception for unusable options, EDatabaseError or ECostRunError otherwise; a failure leaves
-/// no filled database behind.
+/// Creates the installation's databases (SQLite: in the folder, made when missing; PostgreSQL:
+/// the schemas in the database) and fills them in one transaction, then runs the cost run of
+/// every month in the same transaction. An existing system or demo company database is an error
+/// unless replaceExisting, which deletes both first. Raises Exception for unusable options,
+/// EDatabaseError or ECostRunError otherwise; a failure leaves no filled database behind.
+TDemoSummary GenerateDemo(const TConnectionSettings& settings, const TDemoOptions& options, bool replaceExisting);
+/// GenerateDemo for the SQLite databases in a folder.
 TDemoSummary GenerateDemo(const std::string& folder, const TDemoOptions& options, bool replaceExisting);
 
 } // namespace kv::erpdb

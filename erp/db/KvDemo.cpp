@@ -1,4 +1,6 @@
-// kvdemo: creates the demo installation's databases, or prints the schema scripts.
+// kvdemo: creates the demo installation's databases (SQLite files, a PostgreSQL database, or the
+// installation's own), or prints the schema scripts.
+#include "erp/common/InstallationDatabase.h"
 #include "erp/db/DemoCommandLine.h"
 
 #include <QtCore/QCoreApplication>
@@ -28,7 +30,10 @@ int main(int argc, char** argv)
     }
     try {
         const auto started = std::chrono::steady_clock::now();
-        const TDemoSummary summary = GenerateDemo(command.Folder, command.Options, command.Replace);
+        const TConnectionSettings database =
+            command.FromInstallation ? kv::erp::ReadInstallationDatabase() : command.Database;
+        std::printf("%s\n", kv::erp::DescribeDatabase(database).c_str());
+        const TDemoSummary summary = GenerateDemo(database, command.Options, command.Replace);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
         for (const auto& [table, rows] : summary.RowsPerTable)
             std::printf("%-10s %10lld\n", table.c_str(), static_cast<long long>(rows));

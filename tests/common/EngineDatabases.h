@@ -1,6 +1,8 @@
 #pragma once
 // An installation's databases on either engine, for tests that run on both: a temporary folder
-// for SQLite, a fresh database of the program's throwaway PostgreSQL cluster for PostgreSQL.
+// for SQLite, a fresh database of the program's throwaway PostgreSQL cluster for PostgreSQL, whose
+// own text order is a language's (ICU "en-US") as on a usual server, so that only what the schema
+// says keeps comparisons binary.
 //
 //     class MyTest : public ::testing::TestWithParam<kv::erpdb::TEngine> { ... };
 //     INSTANTIATE_TEST_SUITE_P(Engines, MyTest, kvtest::BothEngines, kvtest::EngineName);
@@ -24,7 +26,7 @@ public:
     explicit EngineDatabases(kv::erpdb::TEngine engine)
     {
         if (engine == kv::erpdb::TEngine::PostgreSQL) {
-            settings_ = PostgresCluster::Shared().NewDatabase();
+            settings_ = PostgresCluster::Shared().NewDatabase("en-US");
         } else {
             folder_ = std::make_unique<QTemporaryDir>();
             settings_.Folder = folder_->path().toStdString();

@@ -8,9 +8,10 @@
 // initdb into a temporary folder (UTF-8, C locale, a random password for the superuser
 // "postgres", scram-sha-256 for every login), then the server on 127.0.0.1 at a free port, its
 // socket in the same folder, fsync off. NewDatabase() makes an empty database of its own for each
-// call (CREATE DATABASE "kvtest_<n>") and returns the settings that reach it as the superuser
-// (Engine PostgreSQL, Host "127.0.0.1", Port, DatabaseName, UserName, Password). Both may be
-// called from any thread.
+// call (CREATE DATABASE "kvtest_<n>"; NewDatabase("en-US") gives it that ICU locale's text order
+// instead of the binary one) and returns the settings that reach it as the superuser (Engine
+// PostgreSQL, Host "127.0.0.1", Port, DatabaseName, UserName, Password). Both may be called from
+// any thread.
 //
 // The cluster stops (a fast shutdown, as "pg_ctl stop -m fast") and its folder goes when the
 // program ends, however it ends: a watcher process started before initdb waits on a pipe the
@@ -105,12 +106,20 @@ public:
         }
     }
 
-    /// A new, empty database on the cluster, reached as the superuser.
-    kv::erpdb::TConnectionSettings NewDatabase()
+    /// A new, empty database on the cluster, reached as the superuser. Its text order is the
+    /// cluster's binary one, or the ICU locale's when one is given ("en-US").
+    kv::erpdb::TConnectionSettings NewDatabase(const std::string& icuLocale = "")
     {
         static std::atomic<int> serial{0};
         const std::string name = "kvtest_" + std::to_string(++serial);
-        RunAdminStatement("CREATE DATABASE " + name);
+        std::string sql = "CREATE DATABASE " + name;
+        if (!icuLocale.empty()) {
+            if (icuLocale.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_")
+                != std::string::npos)
+                throw std::invalid_argument("\"" + icuLocale + "\" is not an ICU locale name");
+            sql += " TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE '" + icuLocale + "'";
+        }
+        RunAdminStatement(sql);
         return Settings(name);
     }
 

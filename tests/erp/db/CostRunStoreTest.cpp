@@ -1,10 +1,10 @@
 // The cost run on a company database: what it reads, what it writes, and that a failure writes
-// nothing.
+// nothing, on both engines.
 #include "erp/db/CostRunStore.h"
 
 #include "CostChecks.h"
 
-#include <QtCore/QTemporaryDir>
+#include "common/EngineDatabases.h"
 
 #include <gtest/gtest.h>
 
@@ -18,12 +18,11 @@ constexpr const char* RunTime = "20250301120000";
 // - MO01-A: 202501 material 1000.00, 3 labour hours, 1 machine hour, 40 completed; 202502 one
 //   labour hour and the last 60 completed; status 4, finished on 20250215.
 // - MO01-B: 202501 material 500.00, 1 labour hour, 1 machine hour, nothing completed; running.
-class CostRunStoreTest : public ::testing::Test {
+class CostRunStoreTest : public ::testing::TestWithParam<TEngine> {
 protected:
     void SetUp() override
     {
-        connection_ = TConnection::OpenFolder(dir_.path().toStdString(), TOpenMode::Create);
-        connection_->UseCompany("DEMO");
+        connection_ = databases_.Open(TOpenMode::Create, "DEMO");
         SetParameter("50");
         Execute("INSERT INTO CSTMW (MW001, MW003) VALUES ('W1', '1'), ('V1', '2')");
         AddOrder("A", "4", "20250215");
@@ -83,11 +82,13 @@ protected:
 
     std::string CostDigest() { return kvtest::TableDigest(*connection_, *FindTable("CSTTB")); }
 
-    QTemporaryDir dir_;
+    kvtest::EngineDatabases databases_{GetParam()};
     std::unique_ptr<TConnection> connection_;
 };
 
-TEST_F(CostRunStoreTest, WritesEachWorkOrdersMonthAndThePoolResults)
+INSTANTIATE_TEST_SUITE_P(Engines, CostRunStoreTest, kvtest::BothEngines, kvtest::EngineName);
+
+TEST_P(CostRunStoreTest, WritesEachWorkOrdersMonthAndThePoolResults)
 {
     const TCostRunSummary summary = Run();
     EXPECT_EQ(summary.FirstMonth, "202501");
@@ -118,7 +119,7 @@ TEST_F(CostRunStoreTest, WritesEachWorkOrdersMonthAndThePoolResults)
     EXPECT_EQ(kvtest::CheckCostInvariants(*connection_), 4);
 }
 
-TEST_F(CostRunStoreTest, MonthsWithoutActivityAreRunAndCarryWip)
+TEST_P(CostRunStoreTest, MonthsWithoutActivityAreRunAndCarryWip)
 {
     AddPool("202504", "W1", "70", "30");
     EXPECT_EQ(Run().Months, 4);
@@ -131,7 +132,7 @@ TEST_F(CostRunStoreTest, MonthsWithoutActivityAreRunAndCarryWip)
     kvtest::CheckCostInvariants(*connection_);
 }
 
-TEST_F(CostRunStoreTest, RerunsReplaceTheirMonths)
+TEST_P(CostRunStoreTest, RerunsReplaceTheirMonths)
 {
     Run();
     const std::string first = CostDigest();
@@ -143,7 +144,7 @@ TEST_F(CostRunStoreTest, RerunsReplaceTheirMonths)
     EXPECT_EQ(CostDigest(), first);
 }
 
-TEST_F(CostRunStoreTest, FailuresWriteNothing)
+TEST_P(CostRunStoreTest, FailuresWriteNothing)
 {
     Run();
     const std::string before = CostDigest();
@@ -176,7 +177,7 @@ TEST_F(CostRunStoreTest, FailuresWriteNothing)
     EXPECT_EQ(Run().RowsWritten, 4);
 }
 
-TEST_F(CostRunStoreTest, StoredOpeningOfAVanishedWorkOrderIsRefused)
+TEST_P(CostRunStoreTest, StoredOpeningOfAVanishedWorkOrderIsRefused)
 {
     Run();
     const std::string before = CostDigest();
@@ -190,18 +191,18 @@ TEST_F(CostRunStoreTest, StoredOpeningOfAVanishedWorkOrderIsRefused)
     EXPECT_EQ(CostDigest(), before);
 }
 
-TEST_F(CostRunStoreTest, OptionsAreChecked)
+TEST_P(CostRunStoreTest, OptionsAreChecked)
 {
     EXPECT_THROW(RunMonthlyCost(*connection_, {"C1", "2025", "", ""}), ECostRunError);
     EXPECT_THROW(RunMonthlyCost(*connection_, {"C1", RunTime, "202503", "202502"}), ECostRunError);
     EXPECT_THROW(RunMonthlyCost(*connection_, {"C1", RunTime, "2025", ""}), ECostRunError);
     EXPECT_THROW(RunMonthlyCost(*connection_, {"C2", RunTime, "", ""}), ECostRunError) << "no COS001 for C2";
-    auto withoutCompany = TConnection::OpenFolder(dir_.path().toStdString(), TOpenMode::ReadWrite);
+    auto withoutCompany = databases_.Open(TOpenMode::ReadWrite);
     EXPECT_THROW(RunMonthlyCost(*withoutCompany, {"C1", RunTime, "", ""}), ECostRunError);
     EXPECT_EQ(connection_->Select("SELECT COUNT(*) FROM CSTTB").front()[0].toInt(), 0);
 }
 
-TEST_F(CostRunStoreTest, ParameterIsReadWhateverItsCase)
+TEST_P(CostRunStoreTest, ParameterIsReadWhateverItsCase)
 {
     SetParameter(" 33.5 ");
     EXPECT_EQ(ReadConversionPercent(*connection_, "C1"), 33'500'000);

@@ -206,6 +206,22 @@ TEST_P(DatabaseTest, NumbersComeBackExact)
     EXPECT_THROW(AmountOf(QVariant(QString("n/a"))), EDatabaseError);
 }
 
+TEST_P(DatabaseTest, TextComparesInBinaryOrder)
+{
+    auto connection = Open();
+    for (const char* code : {"b", "_", "A", "a", "B", "Ä"})
+        connection->Execute("INSERT INTO INVMB (MB001) VALUES (?)", {SqlText(code)});
+    std::vector<std::string> sorted;
+    for (const TValues& row : connection->Select("SELECT MB001 FROM INVMB ORDER BY MB001"))
+        sorted.push_back(TextOf(row[0]));
+    EXPECT_EQ(sorted, (std::vector<std::string>{"A", "B", "_", "a", "b", "Ä"}));
+    EXPECT_EQ(IntOf(connection->Select("SELECT COUNT(*) FROM INVMB WHERE MB001 BETWEEN ? AND ?",
+                                       {SqlText("A"), SqlText("Z")})
+                        .front()[0]),
+              2)
+        << "a code range holds no lower case";
+}
+
 TEST_P(DatabaseTest, StatementErrorsNameTheEngineReason)
 {
     auto connection = Open();

@@ -6,6 +6,9 @@
 #include "erp/db/RandomStream.h"
 
 #include "CostChecks.h"
+#include "common/EngineDatabases.h"
+#include "common/TempInstallation.h"
+#include "support/TessaroINI.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QProcess>
@@ -231,6 +234,106 @@ TEST_F(DemoGeneratorTest, FailedGenerationLeavesNoDatabase)
     EXPECT_FALSE(std::filesystem::exists(dir.path().toStdString() + "/KVSYS.sqlite"));
 }
 
+// A small demo on each engine: the same rows on PostgreSQL as on SQLite, value for value, and
+// the generator's rules on existing and failed databases.
+class DemoOnEngine : public ::testing::TestWithParam<TEngine> {
+protected:
+    static TDemoOptions Small()
+    {
+        TDemoOptions small;
+        small.Months = 3;
+        small.OrdersPerMonth = 20;
+        return small;
+    }
+
+    kvtest::EngineDatabases databases_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoOnEngine, kvtest::BothEngines, kvtest::EngineName);
+
+// A table's rows in key order as texts, each value read by its column's type, so that the
+// engines' own forms of numbers compare equal.
+std::vector<std::string> RowTexts(TConnection& connection, const TTableDef& table)
+{
+    std::string columns;
+    for (const TColumnDef& column : table.Columns)
+        columns += (columns.empty() ? "" : ", ") + column.Name;
+    std::string key;
+    for (const std::string& column : table.PrimaryKey)
+        key += (key.empty() ? "" : ", ") + column;
+    std::vector<std::string> rows;
+    for (const TValues& row : connection.Select("SELECT " + columns + " FROM " + table.Name + " ORDER BY " + key)) {
+        std::string text;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            switch (table.Columns[i].Type) {
+            case TColumnType::Amount: text += FormatFixed(AmountOf(row[i]), AmountScale); break;
+            case TColumnType::Rate: text += FormatFixed(RateOf(row[i]), RateScale); break;
+            case TColumnType::Integer: text += std::to_string(IntOf(row[i])); break;
+            default: text += TextOf(row[i]); break;
+            }
+            text += "|";
+        }
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+TEST(DemoOnPostgreSql, SameRowsAsOnSqlite)
+{
+    const kvtest::EngineDatabases sqlite(TEngine::SQLite);
+    const kvtest::EngineDatabases postgres(TEngine::PostgreSQL);
+    TDemoOptions options;
+    options.Months = 3;
+    options.OrdersPerMonth = 20;
+    const TDemoSummary onSqlite = GenerateDemo(sqlite.Settings(), options, false);
+    const TDemoSummary onPostgres = GenerateDemo(postgres.Settings(), options, false);
+    EXPECT_EQ(onPostgres.RowsPerTable, onSqlite.RowsPerTable);
+    EXPECT_EQ(onPostgres.CostRun.RowsWritten, onSqlite.CostRun.RowsWritten);
+    auto left = sqlite.Open(TOpenMode::ReadOnly, DemoDbName);
+    auto right = postgres.Open(TOpenMode::ReadOnly, DemoDbName);
+    for (const TTableDef& table : SchemaTables())
+        EXPECT_EQ(RowTexts(*right, table), RowTexts(*left, table)) << table.Name;
+}
+
+TEST_P(DemoOnEngine, InvariantsAndLoginsHold)
+{
+    const TDemoSummary summary = GenerateDemo(databases_.Settings(), Small(), false);
+    EXPECT_EQ(summary.CostRun.Months, 3);
+    auto connection = databases_.Open(TOpenMode::ReadOnly, DemoDbName);
+    EXPECT_EQ(IntOf(connection->Select("SELECT COUNT(*) FROM MOCTA").front()[0]), 60);
+    EXPECT_EQ(kvtest::CheckCostInvariants(*connection), IntOf(connection->Select("SELECT COUNT(*) FROM CSTTB").front()[0]));
+    for (const TDemoUser& user : DemoUsers()) {
+        EXPECT_TRUE(CheckUserPassword(*connection, user.Code, user.Password)) << user.Code;
+        EXPECT_FALSE(CheckUserPassword(*connection, user.Code, user.Code)) << user.Code;
+    }
+}
+
+TEST_P(DemoOnEngine, ExistingDatabasesAreKeptUnlessReplacedAndFailuresLeaveNone)
+{
+    GenerateDemo(databases_.Settings(), Small(), false);
+    const auto before = kvtest::DatabaseDigests(*databases_.Open(TOpenMode::ReadOnly, DemoDbName));
+    try {
+        GenerateDemo(databases_.Settings(), Small(), false);
+        FAIL() << "generated over an existing demo";
+    } catch (const EDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("already exists"), std::string::npos) << error.what();
+    }
+    EXPECT_EQ(kvtest::DatabaseDigests(*databases_.Open(TOpenMode::ReadOnly, DemoDbName)), before);
+
+    TDemoOptions fewer = Small();
+    fewer.OrdersPerMonth = 4;
+    GenerateDemo(databases_.Settings(), fewer, true);
+    EXPECT_EQ(IntOf(databases_.Open(TOpenMode::ReadOnly, DemoDbName)->Select("SELECT COUNT(*) FROM MOCTA").front()[0]),
+              12);
+
+    RemoveDatabases(databases_.Settings(), {DemoDbName});
+    EXPECT_EQ(ExistingDatabases(databases_.Settings(), {DemoDbName}), std::vector<std::string>());
+    TDemoOptions wrong = Small();
+    wrong.EndMonth = "202513";
+    EXPECT_THROW(GenerateDemo(databases_.Settings(), wrong, false), Exception);
+    EXPECT_EQ(ExistingDatabases(databases_.Settings(), {DemoDbName}), std::vector<std::string>());
+}
+
 TEST(DemoOptions, Checked)
 {
     struct Case {
@@ -279,6 +382,15 @@ TEST(DemoCommandLine, Arguments)
         {"seed with text", {"--seed", "12a"}, false},
         {"months out of range", {"--months", "0"}, false},
         {"stray argument", {"folder"}, false},
+        {"postgresql", {"--postgresql", "erp", "--host", "db1", "--port", "6543", "--user", "erp"}, true},
+        {"postgresql on the default server", {"--postgresql", "erp"}, true},
+        {"the installation's", {"--installation", "--replace"}, true},
+        {"a server without a database", {"--host", "db1"}, false},
+        {"a folder and a server", {"--folder", "/x", "--postgresql", "erp"}, false},
+        {"the installation's and a folder", {"--installation", "--folder", "/x"}, false},
+        {"the installation's and a server", {"--installation", "--user", "erp"}, false},
+        {"port out of range", {"--postgresql", "erp", "--port", "65536"}, false},
+        {"empty database name", {"--postgresql", ""}, false},
     };
     for (const Case& c : cases) {
         TDemoCommand command;
@@ -292,8 +404,16 @@ TEST(DemoCommandLine, Arguments)
                                  command, error));
     EXPECT_EQ(command.Options.Seed, 18446744073709551615ULL);
     EXPECT_EQ(command.Options.OrdersPerMonth, 4200);
-    EXPECT_EQ(command.Folder, "/x");
+    EXPECT_EQ(command.Database.Folder, "/x");
     EXPECT_FALSE(command.Replace);
+    EXPECT_EQ(command.Database.Engine, TEngine::SQLite);
+    ASSERT_TRUE(ParseDemoCommand({"--postgresql", "erp", "--port", "6543", "--user", "u"}, command, error));
+    EXPECT_EQ(command.Database.Engine, TEngine::PostgreSQL);
+    EXPECT_EQ(command.Database.DatabaseName, "erp");
+    EXPECT_EQ(command.Database.Host, "127.0.0.1");
+    EXPECT_EQ(command.Database.Port, 6543);
+    EXPECT_EQ(command.Database.UserName, "u");
+    EXPECT_EQ(command.Database.Password, "");
     ASSERT_TRUE(ParseDemoCommand({"--months", "6", "--help"}, command, error));
     EXPECT_EQ(command.Action, TDemoCommand::TAction::Help);
 }
@@ -344,6 +464,76 @@ TEST(DemoCommand, PrintsBothEnginesScriptsAndTheDemoPasswords)
     ASSERT_TRUE(wrong.waitForFinished(30000));
     EXPECT_EQ(wrong.exitCode(), 2);
     EXPECT_NE(wrong.readAllStandardError().toStdString().find("--months"), std::string::npos);
+}
+
+// kvdemo fills a PostgreSQL database named on its command line, with the password from the
+// environment, or the one of the installation's server configuration with its scrambled password.
+class DemoCommandOnPostgreSql : public ::testing::Test {
+protected:
+    // Runs kvdemo with a small demo; its exit code, and its output in out and err.
+    int RunDemo(QStringList arguments, const QProcessEnvironment& environment, std::string& out, std::string& err)
+    {
+        arguments << "--months" << "1" << "--orders-per-month" << "4";
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationDirPath() + "/kvdemo", arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        out = process.readAllStandardOutput().toStdString();
+        err = process.readAllStandardError().toStdString();
+        return process.exitCode();
+    }
+    std::int64_t Orders() const
+    {
+        auto connection = TConnection::Open(settings_, TOpenMode::ReadOnly);
+        connection->UseCompany(DemoDbName);
+        return IntOf(connection->Select("SELECT COUNT(*) FROM MOCTA").front()[0]);
+    }
+
+    const TConnectionSettings settings_ = kvtest::PostgresCluster::Shared().NewDatabase();
+};
+
+TEST_F(DemoCommandOnPostgreSql, PasswordComesFromTheEnvironment)
+{
+    const QStringList server{"--postgresql", QString::fromStdString(settings_.DatabaseName), "--host", "127.0.0.1",
+                             "--port", QString::number(settings_.Port), "--user", "postgres"};
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("PGPASSWORD");
+    environment.insert("PGPASSFILE", "/nonexistent");
+    std::string out, err;
+    EXPECT_EQ(RunDemo(server, environment, out, err), 1) << "no password, no login";
+    EXPECT_NE(err.find("cannot be opened"), std::string::npos) << err;
+
+    environment.insert("PGPASSWORD", QString::fromStdString(settings_.Password));
+    ASSERT_EQ(RunDemo(server, environment, out, err), 0) << err;
+    EXPECT_NE(out.find("PostgreSQL database " + settings_.DatabaseName + " on 127.0.0.1:" + std::to_string(settings_.Port)
+                       + " as postgres"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("MOCTA               4"), std::string::npos) << out;
+    EXPECT_EQ(Orders(), 4);
+    EXPECT_EQ(RunDemo(server, environment, out, err), 1) << "existing databases stop the command";
+    EXPECT_NE(err.find("The database \"kvsys\" already exists"), std::string::npos) << err;
+}
+
+TEST_F(DemoCommandOnPostgreSql, InstallationsConfigurationNamesTheDatabase)
+{
+    kvtest::TempInstallation install;
+    const std::string server = install.Root() + "/server/";
+    install.WriteTessaroKey(install.Root() + "/client/", server);
+    const std::string scrambled = ScramblePassword(settings_.Password, InstallationPasswordKey());
+    kvtest::TempInstallation::WriteFile(server + "TessaroS.ini",
+                                        "[DBE Setting]\nMainDBType=PostgreSQL\nMainDBName=" + settings_.DatabaseName
+                                            + "\nMainServerName=127.0.0.1\nMainServerPort="
+                                            + std::to_string(settings_.Port) + "\nMainUserName=postgres\nMainPassword="
+                                            + scrambled + "\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("PGPASSWORD");
+    std::string out, err;
+    ASSERT_EQ(RunDemo({"--installation"}, environment, out, err), 0) << err;
+    EXPECT_EQ(Orders(), 4);
+    EXPECT_EQ((out + err).find(settings_.Password), std::string::npos) << "the password is never shown";
+    ASSERT_EQ(RunDemo({"--installation", "--replace"}, environment, out, err), 0) << err;
+    EXPECT_EQ(Orders(), 4);
 }
 
 TEST(RandomStream, SplitMix64AndItsDistributions)

@@ -3,8 +3,11 @@
 
 #include "platform/os/Exception.h"
 
+#include "common/EngineDatabases.h"
+
 #include <QtCore/QTemporaryDir>
 #include <QtSql/QSqlDatabase>
+#include <QtSql/QSqlError>
 #include <QtSql/QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -88,40 +91,91 @@ TEST(Schema, ColumnTypesOfTheCostTables)
     EXPECT_EQ(typeOf("MOCTA", "TA002").Length, 11);
 }
 
-// The SQLite scripts, run as printed in fresh database files, give working tables.
-TEST(Schema, SqliteScriptsCreateWorkingDatabases)
+// The scripts of each engine, run as printed on fresh databases, give working tables: SQLite's
+// in a file per database, PostgreSQL's in a schema per database of one server database.
+class SchemaScripts : public ::testing::TestWithParam<TEngine> {
+protected:
+    bool OnSqlite() const { return GetParam() == TEngine::SQLite; }
+
+    QSqlDatabase OpenDatabase(const QString& name)
+    {
+        if (OnSqlite()) {
+            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
+            database.setDatabaseName(folder_.filePath(name + ".sqlite"));
+            return database;
+        }
+        const TConnectionSettings settings = kvtest::PostgresCluster::Shared().NewDatabase();
+        QSqlDatabase database = QSqlDatabase::addDatabase("QPSQL", name);
+        database.setHostName(QString::fromStdString(settings.Host));
+        database.setPort(settings.Port);
+        database.setDatabaseName(QString::fromStdString(settings.DatabaseName));
+        database.setUserName(QString::fromStdString(settings.UserName));
+        database.setPassword(QString::fromStdString(settings.Password));
+        return database;
+    }
+    // The schema the scripts name ("" for SQLite's own file), and the prefix of its tables.
+    std::string Schema(TDatabaseKind kind) const
+    {
+        return OnSqlite() ? "" : kind == TDatabaseKind::System ? PostgreSqlSystemSchema : "DEMO";
+    }
+    std::string Columns(const std::string& table, TDatabaseKind kind) const
+    {
+        if (OnSqlite())
+            return "SELECT COUNT(*) FROM pragma_table_info('" + table + "')";
+        return "SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = lower('" + Schema(kind)
+               + "') AND table_name = lower('" + table + "')";
+    }
+    std::string Index(const std::string& name) const
+    {
+        if (OnSqlite())
+            return "SELECT name FROM sqlite_master WHERE type = 'index' AND name = '" + name + "'";
+        return "SELECT indexname FROM pg_indexes WHERE schemaname = 'demo' AND indexname = lower('" + name + "')";
+    }
+
+    QTemporaryDir folder_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, SchemaScripts, kvtest::BothEngines, kvtest::EngineName);
+
+TEST_P(SchemaScripts, CreateWorkingDatabases)
 {
-    QTemporaryDir folder;
     for (const TDatabaseKind kind : {TDatabaseKind::System, TDatabaseKind::Company}) {
         const QString name = kind == TDatabaseKind::System ? "schema-system" : "schema-company";
+        const std::string schema = Schema(kind);
+        const std::string prefix = schema.empty() ? "" : schema + ".";
         {
-            QSqlDatabase database = QSqlDatabase::addDatabase("QSQLITE", name);
-            database.setDatabaseName(folder.filePath(name + ".sqlite"));
-            ASSERT_TRUE(database.open());
+            QSqlDatabase database = OpenDatabase(name);
+            ASSERT_TRUE(database.open()) << database.lastError().text().toStdString();
             QSqlQuery query(database);
-            for (const std::string& statement : CreateStatements(TEngine::SQLite, kind, ""))
-                ASSERT_TRUE(query.exec(QString::fromStdString(statement))) << statement;
+            const auto run = [&](const std::string& sql) { return query.exec(QString::fromStdString(sql)); };
+            if (!OnSqlite())
+                run("SET client_min_messages TO warning");
+            for (const std::string& statement : CreateStatements(GetParam(), kind, schema))
+                ASSERT_TRUE(run(statement)) << statement;
             for (const TTableDef& table : SchemaTables()) {
                 if (table.Database != kind)
                     continue;
-                ASSERT_TRUE(query.exec(QString::fromStdString("SELECT COUNT(*) FROM pragma_table_info('" + table.Name + "')")));
+                ASSERT_TRUE(run(Columns(table.Name, kind)));
                 ASSERT_TRUE(query.next());
                 EXPECT_EQ(query.value(0).toInt(), static_cast<int>(table.Columns.size())) << table.Name;
             }
             if (kind == TDatabaseKind::Company) {
                 // A row that names only its key gets the defaults; the key refuses a second one.
-                ASSERT_TRUE(query.exec("INSERT INTO CSTTB (TB001, TB002, TB003) VALUES ('202501', 'MO01', '20250100001')"));
-                ASSERT_TRUE(query.exec("SELECT TB015, TB024, TB025 FROM CSTTB"));
+                const std::string insert =
+                    "INSERT INTO " + prefix + "CSTTB (TB001, TB002, TB003) VALUES ('202501', 'MO01', '20250100001')";
+                ASSERT_TRUE(run(insert));
+                ASSERT_TRUE(run("SELECT TB015, TB024, TB025 FROM " + prefix + "CSTTB"));
                 ASSERT_TRUE(query.next());
                 EXPECT_EQ(query.value(0).toInt(), 0);
                 EXPECT_EQ(query.value(1).toString(), "");
-                EXPECT_FALSE(query.exec("INSERT INTO CSTTB (TB001, TB002, TB003) VALUES ('202501', 'MO01', '20250100001')"));
-                ASSERT_TRUE(query.exec("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'MOCTA_TA003'"));
+                EXPECT_FALSE(run(insert));
+                ASSERT_TRUE(run(Index("MOCTA_TA003")));
                 EXPECT_TRUE(query.next());
             }
             // Running the script again changes nothing.
-            for (const std::string& statement : CreateStatements(TEngine::SQLite, kind, ""))
-                ASSERT_TRUE(query.exec(QString::fromStdString(statement))) << statement;
+            for (const std::string& statement : CreateStatements(GetParam(), kind, schema))
+                ASSERT_TRUE(run(statement)) << statement;
+            database.close();
         }
         QSqlDatabase::removeDatabase(name);
     }
