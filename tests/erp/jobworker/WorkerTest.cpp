@@ -1,7 +1,8 @@
 // The program kvjobworker on a copy of a generated demo installation, its jobs stored through
 // the real report server: queued and periodic jobs run with their output, runs, inbox messages,
 // mails and short messages; a failing run; a worker killed in the middle of a run; two workers
-// on one database; the start of a worker when a job is submitted.
+// on one database; a job claimed once, and run once in a pass; the start of a worker when a job
+// is submitted.
 #include "erp/common/JobWorkerLock.h"
 #include "erp/db/Database.h"
 #include "erp/jobworker/JobRunner.h"
@@ -328,6 +329,23 @@ TEST_F(JobWorker, AJobIsClaimedOnceForItsNextRunByTheWorkerThatRecordsIt)
     EXPECT_EQ(Scalar("SELECT JW002 || ' ' || JW003 FROM KVCJW WHERE JW001 = ?", {SqlText(number)}),
               "0001 " + first.WorkerName());
     EXPECT_NE(first.WorkerName(), second.WorkerName());
+}
+
+TEST_F(JobWorker, APassRunsAJobOnceThoughItFallsDueAgainBeforeThePassTime)
+{
+    const std::string periodic = Submit(kvtest::PeriodicJobConditions());
+    int calls = 0;
+    TJobRunner runner(
+        Database(),
+        [&](const std::string&, const Variant&) {
+            ++calls;
+            return TModuleOutcome{true, "done"};
+        },
+        {}, "936", "", [](const std::string&) {});
+    EXPECT_EQ(runner.RunDueJobs(Now() + 30, [] { return false; }), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(JobField(periodic, "JB011"), "5");
+    EXPECT_LT(JobField(periodic, "JB008"), reportserver::DateTimeStamp(Now() + 30)) << "due again by then";
 }
 
 TEST_F(JobWorker, ASubmittedJobStartsAWorkerOnlyWhenNoneWorks)
