@@ -435,6 +435,17 @@ void TConnection::RunInTransaction(const std::function<void()>& work)
 
 bool TConnection::InTransaction() const { return impl_->TransactionDepth > 0; }
 
+void TConnection::LockForWriting(const std::string& table)
+{
+    CheckThread();
+    if (FindTable(table) == nullptr)
+        throw EDatabaseError("The table \"" + table + "\" is not one of the schema");
+    if (!InTransaction())
+        throw EDatabaseError("The table \"" + table + "\" can be locked only inside a transaction");
+    if (Engine() == TEngine::PostgreSQL)
+        impl_->Exec("LOCK TABLE " + table + " IN SHARE ROW EXCLUSIVE MODE");
+}
+
 namespace {
 
 void CheckDbNames(const std::vector<std::string>& companyDbNames)

@@ -157,6 +157,12 @@ public:
     /// inside another's work joins the outer transaction, which alone commits or rolls back.
     void RunInTransaction(const std::function<void()>& work);
     bool InTransaction() const;
+    /// Inside a transaction, keeps every other connection from writing the table until the
+    /// transaction ends, while they may still read it: for a value computed from the table's
+    /// rows and stored in it (the next number). PostgreSQL locks the table (SHARE ROW EXCLUSIVE);
+    /// SQLite's transactions write one at a time anyway. Raises EDatabaseError outside a
+    /// transaction or for a table the schema does not hold.
+    void LockForWriting(const std::string& table);
 
 private:
     struct TImpl;

@@ -18,8 +18,9 @@ namespace {
 constexpr std::size_t MaxComputerName = 15;
 
 // The next job number, eight digits: one more than the highest so far, computed inside the
-// statement that stores the job, so that the engine's write lock covers reading and writing it.
-// A table that has reached 99999999 gives "00000000", which StoreJob refuses.
+// statement that stores the job while the table is locked against other writers, so that two
+// clients storing at once never take the same number. A table that has reached 99999999 gives
+// "00000000", which StoreJob refuses.
 const char* const NextJobNumberSql =
     "(SELECT SUBSTR(CAST(100000001 + COALESCE(MAX(CAST(JB001 AS INTEGER)), 0) AS VARCHAR(9)), 2) FROM KVCJB)";
 
@@ -96,6 +97,7 @@ std::string StoreJob(erpdb::TConnection& connection, const Variant& conditions, 
     const std::string stamp = DateTimeStamp(now);
     std::string number;
     connection.RunInTransaction([&] {
+        connection.LockForWriting("KVCJB");
         const erpdb::TRows rows = connection.Select(
             std::string("INSERT INTO KVCJB (") + JobColumns + ") VALUES (" + NextJobNumberSql
                 + ", ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING JB001",

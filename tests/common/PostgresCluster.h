@@ -11,7 +11,8 @@
 // call (CREATE DATABASE "kvtest_<n>"; NewDatabase("en-US") gives it that ICU locale's text order
 // instead of the binary one) and returns the settings that reach it as the superuser (Engine
 // PostgreSQL, Host "127.0.0.1", Port, DatabaseName, UserName, Password). Both may be called from
-// any thread.
+// any thread. NewDatabaseFrom(name) makes one as a copy of another (CREATE DATABASE ... TEMPLATE),
+// for tests that each start on the same filled database.
 //
 // The cluster stops (a fast shutdown, as "pg_ctl stop -m fast") and its folder goes when the
 // program ends, however it ends: a watcher process started before initdb waits on a pipe the
@@ -110,8 +111,7 @@ public:
     /// cluster's binary one, or the ICU locale's when one is given ("en-US").
     kv::erpdb::TConnectionSettings NewDatabase(const std::string& icuLocale = "")
     {
-        static std::atomic<int> serial{0};
-        const std::string name = "kvtest_" + std::to_string(++serial);
+        const std::string name = NextDatabaseName();
         std::string sql = "CREATE DATABASE " + name;
         if (!icuLocale.empty()) {
             if (icuLocale.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_")
@@ -120,6 +120,17 @@ public:
             sql += " TEMPLATE template0 LOCALE_PROVIDER icu ICU_LOCALE '" + icuLocale + "'";
         }
         RunAdminStatement(sql);
+        return Settings(name);
+    }
+
+    /// A new database holding a copy of another of the cluster's (made by NewDatabase, and with no
+    /// connection open to it then): quicker than filling each test's database afresh.
+    kv::erpdb::TConnectionSettings NewDatabaseFrom(const std::string& source)
+    {
+        if (source.empty() || source.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_") != std::string::npos)
+            throw std::invalid_argument("\"" + source + "\" is not a database of the test cluster");
+        const std::string name = NextDatabaseName();
+        RunAdminStatement("CREATE DATABASE " + name + " TEMPLATE " + source);
         return Settings(name);
     }
 
@@ -143,6 +154,12 @@ public:
     static constexpr const char* SuperUser = "postgres";
 
 private:
+    static std::string NextDatabaseName()
+    {
+        static std::atomic<int> serial{0};
+        return "kvtest_" + std::to_string(++serial);
+    }
+
     static std::string ServerProgramsFolder()
     {
         glob_t found{};

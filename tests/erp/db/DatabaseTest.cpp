@@ -173,6 +173,21 @@ TEST_P(DatabaseTest, InnerTransactionJoinsTheOuterOne)
     EXPECT_THROW(connection->RunInTransaction([&] { connection->UseCompany("DEMO2"); }), EDatabaseError);
 }
 
+TEST_P(DatabaseTest, TablesLockForWritingInsideTransactionsOnly)
+{
+    auto connection = Open();
+    auto reader = Open(TOpenMode::ReadOnly);
+    EXPECT_THROW(connection->LockForWriting("KVCJB"), EDatabaseError) << "outside a transaction";
+    connection->RunInTransaction([&] {
+        EXPECT_THROW(connection->LockForWriting("KVCJB; DROP TABLE ADMMC"), EDatabaseError);
+        connection->LockForWriting("KVCJB");
+        connection->Execute("INSERT INTO KVCJB (JB001) VALUES ('00000001')");
+        EXPECT_EQ(Count(*reader, "KVCJB"), 0) << "others still read, and see nothing uncommitted";
+    });
+    EXPECT_EQ(Count(*reader, "KVCJB"), 1);
+    EXPECT_EQ(Count(*reader, "ADMMC"), 0);
+}
+
 TEST_P(DatabaseTest, ValuesAreBoundNeverSpliced)
 {
     auto connection = Open();

@@ -23,7 +23,7 @@ enum TJobColumn {
     colComputer, colStatus, colSubmitted, colChanged, colConditions, colNotifyXml, colMessage, colFlags
 };
 
-class Jobs : public ReportServerTest {
+class Jobs : public ReportServerEngineTest {
 protected:
     std::string JobCount() { return Scalar("SELECT COUNT(*) FROM KVCJB"); }
 
@@ -39,13 +39,15 @@ protected:
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Engines, Jobs, BothEngines, EngineName);
+
 bool IsStamp(const Variant& value)
 {
     const std::string text = value.AsString();
     return value.IsWideString() && text.size() == 14 && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-TEST_F(Jobs, ABackgroundJobIsStoredWithItsEnvironment)
+TEST_P(Jobs, ABackgroundJobIsStoredWithItsEnvironment)
 {
     TJobShape shape;
     shape.NotifyXml = u"<Notify><User Code=\"PROD01\" Mail=\"Y\"/></Notify>";
@@ -71,7 +73,7 @@ TEST_F(Jobs, ABackgroundJobIsStoredWithItsEnvironment)
     EXPECT_EQ(row[colFlags], Variant(1));
 }
 
-TEST_F(Jobs, TheStatusAJobStartsWithFollowsHowItIsRun)
+TEST_P(Jobs, TheStatusAJobStartsWithFollowsHowItIsRun)
 {
     TJobShape atRunTime;
     atRunTime.GenerationMode = 2;
@@ -103,13 +105,13 @@ TEST_F(Jobs, TheStatusAJobStartsWithFollowsHowItIsRun)
     }
 }
 
-TEST_F(Jobs, ADirectJobKeepsTheComputerName)
+TEST_P(Jobs, ADirectJobKeepsTheComputerName)
 {
     const std::string number = Call("Request1", {JobConditions(), u"研发部-PC07"}).AsString();
     EXPECT_EQ(JobRow(number)[colComputer], Variant(u"研发部-PC07"));
 }
 
-TEST_F(Jobs, NumbersCountUpAcrossServerObjects)
+TEST_P(Jobs, NumbersCountUpAcrossServerObjects)
 {
     EXPECT_EQ(Call("Request", {JobConditions()}), Variant(u"00000001"));
     EXPECT_EQ(Call("Request1", {JobConditions(), u"PC1"}), Variant(u"00000002"));
@@ -118,13 +120,13 @@ TEST_F(Jobs, NumbersCountUpAcrossServerObjects)
     EXPECT_EQ(Call("Request", {JobConditions()}), Variant(u"00000004"));
 }
 
-TEST_F(Jobs, ARefusedJobTakesNoNumber)
+TEST_P(Jobs, ARefusedJobTakesNoNumber)
 {
     EXPECT_EQ(Call("Request", {u"not an array"}), Variant(u"ERROR"));
     EXPECT_EQ(Call("Request", {JobConditions()}), Variant(u"00000001"));
 }
 
-TEST_F(Jobs, NumbersAfterTheLastOneAreRefused)
+TEST_P(Jobs, NumbersAfterTheLastOneAreRefused)
 {
     Database().Execute("INSERT INTO KVCJB (JB001) VALUES ('99999999')");
     EXPECT_EQ(Call("Request", {JobConditions()}), Variant(u"ERROR"));
@@ -147,7 +149,7 @@ Variant Bounds(int low, int high)
     return kv::VarArrayCreate({low, high});
 }
 
-TEST_F(Jobs, MalformedConditionArraysAreRefusedWithTheReason)
+TEST_P(Jobs, MalformedConditionArraysAreRefusedWithTheReason)
 {
     const Variant good = JobConditions();
     Variant shortEnvironment = good;
@@ -236,7 +238,7 @@ TEST_F(Jobs, MalformedConditionArraysAreRefusedWithTheReason)
     EXPECT_EQ(JobCount(), "0");
 }
 
-TEST_F(Jobs, TheEnvironmentOfAnOptionsFormHasNoGenerationFlags)
+TEST_P(Jobs, TheEnvironmentOfAnOptionsFormHasNoGenerationFlags)
 {
     Variant conditions = JobConditions();
     kv::VarArrayRedim(conditions[0], 12);
@@ -246,7 +248,7 @@ TEST_F(Jobs, TheEnvironmentOfAnOptionsFormHasNoGenerationFlags)
     EXPECT_EQ(JobRow(number)[colFlags], Variant(0));
 }
 
-TEST_F(Jobs, ABadComputerNameIsRefused)
+TEST_P(Jobs, ABadComputerNameIsRefused)
 {
     const struct {
         const char* name;
@@ -263,13 +265,13 @@ TEST_F(Jobs, ABadComputerNameIsRefused)
     EXPECT_EQ(JobCount(), "0");
 }
 
-TEST_F(Jobs, TheReasonNeverHoldsASemicolon)
+TEST_P(Jobs, TheReasonNeverHoldsASemicolon)
 {
     EXPECT_EQ(Call("Request", {With(JobConditions(), {0, 1}, u"A;B;C;D;E;F")}), Variant(u"ERROR"));
     EXPECT_EQ(ErrorDescript(), "Environment entry 1 (program) \"A,B,C,D,E,F\" is longer than 10 characters");
 }
 
-TEST_F(Jobs, TheReasonStaysUntilTheNextFailure)
+TEST_P(Jobs, TheReasonStaysUntilTheNextFailure)
 {
     EXPECT_EQ(Call("ErrorDescript"), Variant(u""));
     Call("Request", {u""});
@@ -277,7 +279,7 @@ TEST_F(Jobs, TheReasonStaysUntilTheNextFailure)
     EXPECT_EQ(ErrorDescript(), "The conditions must be an array, but is OleStr");
 }
 
-TEST_F(Jobs, UpdateStatus1CompletesAJob)
+TEST_P(Jobs, UpdateStatus1CompletesAJob)
 {
     const Variant number = Call("Request1", {JobConditions(), u"PC1"});
     std::vector<Variant> args{number, u"工单成本分析表已生成;共 3 页",
@@ -291,7 +293,7 @@ TEST_F(Jobs, UpdateStatus1CompletesAJob)
     EXPECT_NE(job[colSubmitted], job[colChanged]);
 }
 
-TEST_F(Jobs, UpdateStatus1PassesOverTheFailedJobNumber)
+TEST_P(Jobs, UpdateStatus1PassesOverTheFailedJobNumber)
 {
     const Variant number = Call("Request", {JobConditions()});
     for (const char16_t* failed : {u"ERROR", u"error", u"Error"}) {
@@ -300,7 +302,7 @@ TEST_F(Jobs, UpdateStatus1PassesOverTheFailedJobNumber)
     }
 }
 
-TEST_F(Jobs, UpdateStatus1ReportsWhatItCannotDo)
+TEST_P(Jobs, UpdateStatus1ReportsWhatItCannotDo)
 {
     const Variant now = Variant::FromDate(kv::Now());
     const struct {
@@ -321,14 +323,14 @@ TEST_F(Jobs, UpdateStatus1ReportsWhatItCannotDo)
     EXPECT_EQ(Scalar("SELECT JB011 FROM KVCJB"), "1");
 }
 
-TEST_F(Jobs, UpdateStatus1TakesAnEmptyMessage)
+TEST_P(Jobs, UpdateStatus1TakesAnEmptyMessage)
 {
     const Variant number = Call("Request1", {JobConditions(), u"PC1"});
     Call("UpdateStatus1", {number, Variant(), Variant::FromDate(kv::Now())});
     EXPECT_EQ(JobRow(number.AsString())[colStatus], Variant(u"3"));
 }
 
-TEST_F(Jobs, ListJobsChoosesByStatus)
+TEST_P(Jobs, ListJobsChoosesByStatus)
 {
     TJobShape atRunTime;
     atRunTime.GenerationMode = 2;
@@ -356,23 +358,25 @@ TEST_F(Jobs, ListJobsChoosesByStatus)
     }
 }
 
-TEST_F(Jobs, AWrongNumberOfArgumentsIsRefusedByTheCall)
+TEST_P(Jobs, AWrongNumberOfArgumentsIsRefusedByTheCall)
 {
     EXPECT_THROW(Call("Request", {}), kv::EOleSysError);
     EXPECT_THROW(Call("Request1", {JobConditions()}), kv::EOleSysError);
     EXPECT_EQ(JobCount(), "0");
 }
 
-TEST_F(Jobs, AMissingDatabaseIsAFailureWithItsReason)
+TEST_P(Jobs, AMissingDatabaseIsAFailureWithItsReason)
 {
-    std::filesystem::remove(dataFolder + "/" + kv::erpdb::SystemDatabaseFile);
+    const std::string reason = RemoveSystemDatabase();
     EXPECT_EQ(Call("Request", {JobConditions()}), Variant(u"ERROR"));
-    EXPECT_EQ(ErrorDescript(), "The system database \"" + dataFolder + "/KVSYS.sqlite\" does not exist");
-    EXPECT_FALSE(std::filesystem::exists(dataFolder + "/KVSYS.sqlite"));
+    EXPECT_EQ(ErrorDescript(), reason);
+    EXPECT_EQ(kv::erpdb::ExistingDatabases(settings, {}), std::vector<std::string>()) << "nothing is created";
 }
 
-TEST_F(Jobs, AReadOnlyDatabaseIsAFailureWithItsReasonAndStaysUnchanged)
+TEST_P(Jobs, AReadOnlyDatabaseIsAFailureWithItsReasonAndStaysUnchanged)
 {
+    if (GetParam() != kv::erpdb::TEngine::SQLite)
+        GTEST_SKIP() << "read-only database files are SQLite's";
     const std::string system = dataFolder + "/" + kv::erpdb::SystemDatabaseFile;
     const std::string before = TempInstallation::ReadFile(system);
     chmod(system.c_str(), 0444);
@@ -389,7 +393,7 @@ TEST_F(Jobs, AReadOnlyDatabaseIsAFailureWithItsReasonAndStaysUnchanged)
     EXPECT_TRUE(TempInstallation::ReadFile(system) == before);
 }
 
-TEST_F(Jobs, AnInstallationWithoutADatabaseSettingIsAFailureWithItsReason)
+TEST_P(Jobs, AnInstallationWithoutADatabaseSettingIsAFailureWithItsReason)
 {
     TempInstallation::WriteFile(install.Root() + "/server/TessaroS.ini", "[DBE Setting]\nMainDBType=SQLite\n");
     EXPECT_EQ(Call("Request", {JobConditions()}), Variant(u"ERROR"));

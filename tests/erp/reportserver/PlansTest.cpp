@@ -17,7 +17,7 @@ using kv::VarArrayOf;
 const std::u16string Structure = u"sp01.style;sp02.style;cbo05.itemindex;chk06.checked;ed08.text;";
 const std::u16string Values = u"sp_Range\x03" u"202501\x03" u"202512\r\nsp_Range\x03\x03\r\n1\r\nTrue\r\n66\r\n";
 
-class Plans : public ReportServerTest {
+class Plans : public ReportServerEngineTest {
 protected:
     Plans()
     {
@@ -56,7 +56,9 @@ private:
     std::unique_ptr<kv::TComponent> owner_;
 };
 
-TEST_F(Plans, ASavedPlanReachesTheFormsDataSet)
+INSTANTIATE_TEST_SUITE_P(Engines, Plans, BothEngines, EngineName);
+
+TEST_P(Plans, ASavedPlanReachesTheFormsDataSet)
 {
     EXPECT_EQ(Insert(u"月结"), Variant(u""));
     EXPECT_EQ(Listed(), (std::vector<std::string>{"月结"}));
@@ -68,7 +70,7 @@ TEST_F(Plans, ASavedPlanReachesTheFormsDataSet)
     EXPECT_EQ(dataSet->FieldByName("PROGRAMME")->AsString(), "WKOR52");
 }
 
-TEST_F(Plans, TheProviderGivesEveryColumnOfThePlans)
+TEST_P(Plans, TheProviderGivesEveryColumnOfThePlans)
 {
     Insert(u"月结");
     Listed();
@@ -82,7 +84,7 @@ TEST_F(Plans, TheProviderGivesEveryColumnOfThePlans)
     }
 }
 
-TEST_F(Plans, LoadTableChoosesTheUsersPlansOfTheProgram)
+TEST_P(Plans, LoadTableChoosesTheUsersPlansOfTheProgram)
 {
     Insert(u"甲");
     Insert(u"乙");
@@ -104,7 +106,7 @@ TEST_F(Plans, LoadTableChoosesTheUsersPlansOfTheProgram)
         EXPECT_EQ(Listed(row.user, row.program), row.plans) << row.name;
 }
 
-TEST_F(Plans, BeforeLoadTableTheProviderGivesNoPlans)
+TEST_P(Plans, BeforeLoadTableTheProviderGivesNoPlans)
 {
     Insert(u"月结");
     dataSet->Open();
@@ -112,14 +114,14 @@ TEST_F(Plans, BeforeLoadTableTheProviderGivesNoPlans)
     EXPECT_EQ(dataSet->FieldCount(), 6);
 }
 
-TEST_F(Plans, NamesKeepTheirCaseAndTheirBlanks)
+TEST_P(Plans, NamesKeepTheirCaseAndTheirBlanks)
 {
     for (const char16_t* name : {u"Month", u"month", u" month ", u"MONTH"})
         EXPECT_EQ(Insert(name), Variant(u"")) << kv::Utf16ToUtf8(name);
     EXPECT_EQ(Listed(), (std::vector<std::string>{" month ", "MONTH", "Month", "month"}));
 }
 
-TEST_F(Plans, NamesAreMeasuredInBytesOfCodePage936)
+TEST_P(Plans, NamesAreMeasuredInBytesOfCodePage936)
 {
     const struct {
         const char* name;
@@ -138,7 +140,7 @@ TEST_F(Plans, NamesAreMeasuredInBytesOfCodePage936)
     EXPECT_EQ(PlanCount(), "2");
 }
 
-TEST_F(Plans, AnExistingPlanIsReplacedOnlyWhenAsked)
+TEST_P(Plans, AnExistingPlanIsReplacedOnlyWhenAsked)
 {
     Insert(u"月结");
     EXPECT_EQ(Insert(u"月结", false, u"COST01", u"changed\r\n"),
@@ -154,7 +156,7 @@ TEST_F(Plans, AnExistingPlanIsReplacedOnlyWhenAsked)
     EXPECT_EQ(PlanCount(), "1");
 }
 
-TEST_F(Plans, MalformedPlansAreRefusedWithTheReason)
+TEST_P(Plans, MalformedPlansAreRefusedWithTheReason)
 {
     const auto plan = [](std::vector<Variant> parts) { return VarArrayOf(std::move(parts)); };
     const struct {
@@ -186,7 +188,7 @@ TEST_F(Plans, MalformedPlansAreRefusedWithTheReason)
     EXPECT_EQ(PlanCount(), "0");
 }
 
-TEST_F(Plans, DeletingAPlan)
+TEST_P(Plans, DeletingAPlan)
 {
     Insert(u"月结");
     Insert(u"季结");
@@ -211,7 +213,7 @@ TEST_F(Plans, DeletingAPlan)
     EXPECT_EQ(Listed(), (std::vector<std::string>{"q", "季结"}));
 }
 
-TEST_F(Plans, RenamingAPlan)
+TEST_P(Plans, RenamingAPlan)
 {
     Insert(u"月结");
     Insert(u"季结");
@@ -245,14 +247,14 @@ TEST_F(Plans, RenamingAPlan)
     }
 }
 
-TEST_F(Plans, LoadTableRefusesAMalformedOwner)
+TEST_P(Plans, LoadTableRefusesAMalformedOwner)
 {
     EXPECT_EQ(CallError("LoadTable", {VarArrayOf({u"COST01"})}), "The plan owner must have bounds 0 to 1, but has 0 to 0");
     EXPECT_EQ(CallError("LoadTable", {VarArrayOf({u"COST01", 52})}),
               "The plan owner, element 1 (program) must be text, but is Integer");
 }
 
-TEST_F(Plans, TheProviderCallFollowsTheDataSetProtocol)
+TEST_P(Plans, TheProviderCallFollowsTheDataSetProtocol)
 {
     Insert(u"甲");
     Insert(u"乙");
@@ -285,11 +287,9 @@ TEST_F(Plans, TheProviderCallFollowsTheDataSetProtocol)
               "The provider \"pvdConSave\" cannot return -2 records");
 }
 
-TEST_F(Plans, AMissingDatabaseIsTheAnswerOfEveryPlanOperation)
+TEST_P(Plans, AMissingDatabaseIsTheAnswerOfEveryPlanOperation)
 {
-    std::filesystem::remove(dataFolder + "/" + kv::erpdb::SystemDatabaseFile);
-    const std::u16string reason =
-        kv::Utf8ToUtf16("The system database \"" + dataFolder + "/KVSYS.sqlite\" does not exist");
+    const std::u16string reason = kv::Utf8ToUtf16(RemoveSystemDatabase());
     EXPECT_EQ(Insert(u"月结"), Variant(reason));
     EXPECT_EQ(Call("DeleteConTable", {VarArrayOf({u"月结", u"COST01", u"WKOR52"})}), Variant(reason));
     Call("LoadTable", {VarArrayOf({u"COST01", u"WKOR52"})});

@@ -13,7 +13,7 @@ using kv::Variant;
 using kv::VarArrayOf;
 using kv::erpdb::SqlText;
 
-class Power : public ReportServerTest {
+class Power : public ReportServerEngineTest {
 protected:
     Variant PowerOf(const std::u16string& user, const std::u16string& program = u"WKOR52")
     {
@@ -27,13 +27,15 @@ protected:
     }
 };
 
+INSTANTIATE_TEST_SUITE_P(Engines, Power, BothEngines, EngineName);
+
 Variant Restriction(std::vector<Variant> values)
 {
     values.insert(values.begin(), Variant(static_cast<int>(values.size())));
     return VarArrayOf(std::move(values));
 }
 
-TEST_F(Power, TheDemoUsersRights)
+TEST_P(Power, TheDemoUsersRights)
 {
     const struct {
         const char16_t* user;
@@ -52,7 +54,7 @@ TEST_F(Power, TheDemoUsersRights)
     }
 }
 
-TEST_F(Power, WhichRightsRowHolds)
+TEST_P(Power, WhichRightsRowHolds)
 {
     AddRights("PROD01", "WKOR52", "YYYYYYYYYY", "20240101");
     AddRights("ADMIN", "WKOR52", "YNYNYNYNYN", "99991231");
@@ -77,12 +79,12 @@ TEST_F(Power, WhichRightsRowHolds)
         EXPECT_EQ(PowerOf(row.user, row.program)[1], Variant(row.fields)) << row.name;
 }
 
-TEST_F(Power, AnUnknownProgramHasNoName)
+TEST_P(Power, AnUnknownProgramHasNoName)
 {
     EXPECT_EQ(PowerOf(u"ADMIN", u"WKOR99")[3], Variant(u""));
 }
 
-TEST_F(Power, RestrictionValuesComeInSequenceOrder)
+TEST_P(Power, RestrictionValuesComeInSequenceOrder)
 {
     for (const auto& [sequence, value] : {std::pair{3, "W01"}, std::pair{2, "W05"}})
         Database().Execute("INSERT INTO ADMMD (MD001, MD002, MD003) VALUES (?, ?, ?)",
@@ -90,14 +92,14 @@ TEST_F(Power, RestrictionValuesComeInSequenceOrder)
     EXPECT_EQ(PowerOf(u"PROD01")[5], Restriction({u"W04", u"W05", u"W01"}));
 }
 
-TEST_F(Power, RestrictionValuesWithoutARestrictionKindAreLeftOut)
+TEST_P(Power, RestrictionValuesWithoutARestrictionKindAreLeftOut)
 {
     Database().Execute("INSERT INTO ADMMD (MD001, MD002, MD003) VALUES (?, ?, ?)",
                        {SqlText("COST01"), kv::erpdb::SqlInt(1), SqlText("W01")});
     EXPECT_EQ(PowerOf(u"COST01")[5], Restriction({}));
 }
 
-TEST_F(Power, WhatGetPowerRefuses)
+TEST_P(Power, WhatGetPowerRefuses)
 {
     Database().Execute("UPDATE KVCMA SET MA009 = ? WHERE MA001 = ?", {SqlText("N"), SqlText("PROD01")});
     Database().Execute("UPDATE KVCMA SET MA005 = ? WHERE MA001 = ?", {SqlText("W01,W02"), SqlText("COST01")});
@@ -123,15 +125,14 @@ TEST_F(Power, WhatGetPowerRefuses)
         EXPECT_EQ(CallError("GetPower", {row.request}), row.error) << row.name;
 }
 
-TEST_F(Power, SqlTypeNamesTheEngine)
+TEST_P(Power, SqlTypeNamesTheEngine)
 {
-    EXPECT_EQ(Call("SQLType"), Variant(0));
+    EXPECT_EQ(Call("SQLType"), Variant(GetParam() == kv::erpdb::TEngine::SQLite ? 0 : 1));
 }
 
-TEST_F(Power, AMissingDatabaseIsAnError)
+TEST_P(Power, AMissingDatabaseIsAnError)
 {
-    std::filesystem::remove(dataFolder + "/" + kv::erpdb::SystemDatabaseFile);
-    const std::string reason = "The system database \"" + dataFolder + "/KVSYS.sqlite\" does not exist";
+    const std::string reason = RemoveSystemDatabase();
     EXPECT_EQ(CallError("GetPower", {VarArrayOf({u"DEMO", u"ADMIN", u"WKOR52", u""})}), reason);
     EXPECT_EQ(CallError("SQLType"), reason);
     EXPECT_EQ(ErrorDescript(), reason);

@@ -16,12 +16,12 @@ using kv::Variant;
 
 const char* const LinkKey = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 
-class ReportViewSignature : public ReportServerTest {
+class ReportViewSignature : public ReportServerEngineTest {
 protected:
     void WriteServerConfiguration(const std::string& webReportSection)
     {
         TempInstallation::WriteFile(install.Root() + "/server/TessaroS.ini",
-                                    "[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n\n" + webReportSection);
+                                    "[DBE Setting]\n" + databaseLines + "\n" + webReportSection);
     }
     void SetUp() override { WriteServerConfiguration(std::string("[WebReport]\nLinkKey=") + LinkKey + "\n"); }
 
@@ -37,7 +37,9 @@ protected:
     }
 };
 
-TEST_F(ReportViewSignature, TheJobsOwnUserGetsTheSignatureTheSiteChecks)
+INSTANTIATE_TEST_SUITE_P(Engines, ReportViewSignature, BothEngines, EngineName);
+
+TEST_P(ReportViewSignature, TheJobsOwnUserGetsTheSignatureTheSiteChecks)
 {
     const std::string number = Call("Request1", {JobConditions(), u"PC1"}).AsString();
     const std::string signature = Sign(kv::Utf8ToUtf16(number), u"COST01", u"DEMO", u"zh-CHS");
@@ -49,7 +51,7 @@ TEST_F(ReportViewSignature, TheJobsOwnUserGetsTheSignatureTheSiteChecks)
     EXPECT_EQ(Sign(kv::Utf8ToUtf16(number), u"COST01", u"DEMO", u"en"), key.Sign(Identity(number, "en")));
 }
 
-TEST_F(ReportViewSignature, NobodyElseGetsOne)
+TEST_P(ReportViewSignature, NobodyElseGetsOne)
 {
     const std::u16string number = kv::Utf8ToUtf16(Call("Request1", {JobConditions(), u"PC1"}).AsString());
     const struct {
@@ -67,7 +69,7 @@ TEST_F(ReportViewSignature, NobodyElseGetsOne)
         EXPECT_EQ(Sign(row.job, row.user, row.company, row.culture), "") << row.name;
 }
 
-TEST_F(ReportViewSignature, WithoutAWellFormedLinkKeyTheCallFailsWithoutShowingTheKey)
+TEST_P(ReportViewSignature, WithoutAWellFormedLinkKeyTheCallFailsWithoutShowingTheKey)
 {
     const std::u16string number = kv::Utf8ToUtf16(Call("Request1", {JobConditions(), u"PC1"}).AsString());
     const struct {

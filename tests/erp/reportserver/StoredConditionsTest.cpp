@@ -18,7 +18,7 @@ using kv::Currency;
 using kv::Variant;
 using kv::VarArrayOf;
 
-class StoredConditions : public ReportServerTest {
+class StoredConditions : public ReportServerEngineTest {
 protected:
     // The conditions of the only job, as ListJobs reads them back.
     Variant StoredBack()
@@ -36,6 +36,8 @@ protected:
     }
     void ClearJobs() { Database().Execute("DELETE FROM KVCJB"); }
 };
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoredConditions, BothEngines, EngineName);
 
 // Arrays inside arrays, depth levels in all, each with one element at index 1.
 Variant Nested(int depth)
@@ -58,7 +60,7 @@ Variant TwoDimensional()
     return grid;
 }
 
-TEST_F(StoredConditions, EveryKindTheModuleSendsComesBackUnchanged)
+TEST_P(StoredConditions, EveryKindTheModuleSendsComesBackUnchanged)
 {
     const std::u16string separators{char16_t(1), u'a', char16_t(3), u'b', char16_t(4), char16_t(5)};
     const struct {
@@ -118,7 +120,7 @@ TEST_F(StoredConditions, EveryKindTheModuleSendsComesBackUnchanged)
     }
 }
 
-TEST_F(StoredConditions, PeriodicJobsKeepTheirPeriodAndDynamicFields)
+TEST_P(StoredConditions, PeriodicJobsKeepTheirPeriodAndDynamicFields)
 {
     Call("Request", {PeriodicJobConditions()});
     const Variant stored = StoredBack();
@@ -127,7 +129,7 @@ TEST_F(StoredConditions, PeriodicJobsKeepTheirPeriodAndDynamicFields)
     EXPECT_EQ(kv::VarArrayLowBound(stored[1], 1), 1);
 }
 
-TEST_F(StoredConditions, NotANumberComesBackAsNotANumber)
+TEST_P(StoredConditions, NotANumberComesBackAsNotANumber)
 {
     Call("Request", {CarryingValue(std::numeric_limits<double>::quiet_NaN())});
     const Variant stored = StoredBack()[2][1];
@@ -135,7 +137,7 @@ TEST_F(StoredConditions, NotANumberComesBackAsNotANumber)
     EXPECT_TRUE(std::isnan(stored.AsDouble()));
 }
 
-TEST_F(StoredConditions, NestingDeeperThanATextHoldsIsRefused)
+TEST_P(StoredConditions, NestingDeeperThanATextHoldsIsRefused)
 {
     EXPECT_EQ(Call("Request", {CarryingValue(Nested(kv::reportserver::MaxVariantTextDepth - 1))}), Variant(u"ERROR"));
     std::string path = "[2][1]";
@@ -145,7 +147,7 @@ TEST_F(StoredConditions, NestingDeeperThanATextHoldsIsRefused)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJB"), "0");
 }
 
-TEST_F(StoredConditions, MalformedStoredTextIsReportedWithTheJobAndThePlace)
+TEST_P(StoredConditions, MalformedStoredTextIsReportedWithTheJobAndThePlace)
 {
     std::string tooDeep = "[\"Empty\"]";
     for (int level = 0; level < 101; ++level)
@@ -218,7 +220,7 @@ TEST_F(StoredConditions, MalformedStoredTextIsReportedWithTheJobAndThePlace)
     }
 }
 
-TEST_F(StoredConditions, TextThatIsNotJsonIsReportedAsSuch)
+TEST_P(StoredConditions, TextThatIsNotJsonIsReportedAsSuch)
 {
     Call("Request", {JobConditions()});
     Database().Execute("UPDATE KVCJB SET JB014 = ?", {kv::erpdb::SqlText(R"(["Array", [[0, 0]], [["Empty"])")});

@@ -5,10 +5,13 @@
 #include "erp/servermodule/DemoDatabase.h"
 #include "erp/servermodule/PlainCostAggregation.h"
 
+#include "common/EngineDatabases.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <tuple>
 
 using namespace kv::servermodule;
 using kv::erpdb::SqlText;
@@ -117,12 +120,13 @@ void ExpectLine(const TCostRecord& record, const TExpected& expected, const std:
     }
 }
 
-class CostFigures : public ::testing::TestWithParam<TFigureCase> {};
+// Each case on each engine: the engines' own numbers and text order must not change a figure.
+class CostFigures : public ::testing::TestWithParam<std::tuple<TFigureCase, kv::erpdb::TEngine>> {};
 
 TEST_P(CostFigures, AgreeWithAPlainSqlAggregation)
 {
-    const TFigureCase& c = GetParam();
-    auto db = kvtest::OpenDemo();
+    const TFigureCase& c = std::get<0>(GetParam());
+    auto db = kvtest::OpenDemo(std::get<1>(GetParam()));
     const std::map<std::string, TExpected> expected = ExpectedLines(*db, c);
     ASSERT_FALSE(expected.empty());
 
@@ -153,8 +157,12 @@ TEST_P(CostFigures, AgreeWithAPlainSqlAggregation)
     EXPECT_EQ(report.Total.CostAmount(TotalElement, 2), grand);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CostFigures, ::testing::ValuesIn(FigureCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Cases, CostFigures,
+                         ::testing::Combine(::testing::ValuesIn(FigureCases), kvtest::BothEngines),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name)
+                                    + (std::get<1>(info.param) == kv::erpdb::TEngine::SQLite ? "" : "OnPostgreSQL");
+                         });
 
 TEST(CostFiguresRestriction, RestrictedUserSeesOnlyTheWorkOrdersOfHisWorkCentre)
 {

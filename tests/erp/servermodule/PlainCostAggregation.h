@@ -58,7 +58,7 @@ inline std::map<std::string, TPlainLine> PlainCostLines(kv::erpdb::TConnection& 
         + standard("MB004") + ", " + standard("MB005") + ", " + standard("MB006")
         + ", COUNT(DISTINCT TB002 || '-' || TB003) FROM R GROUP BY " + group;
     const std::string planned = rows + "SELECT " + group + ", ROUND(SUM(PLANNED) * 100) FROM "
-                                "(SELECT DISTINCT ITEM, TB002, TB003, PLANNED FROM R) GROUP BY " + group;
+                                "(SELECT DISTINCT ITEM, TB002, TB003, PLANNED FROM R) AS ORDERS GROUP BY " + group;
     kv::erpdb::TValues values;
     for (const std::string* bound : {&c.MonthBegin, &c.MonthEnd, &c.DateBegin, &c.DateEnd, &c.ItemBegin, &c.ItemEnd}) {
         values.push_back(SqlText(*bound));
