@@ -5,7 +5,9 @@
 // The lock is an exclusive advisory lock (flock) on the file "kvjobworker.lock" in the
 // installation's data folder (the SQLite folder; for PostgreSQL the server folder). The system
 // releases it when its holder ends, however it ends, so a worker that was killed never keeps
-// the next one out. The holder writes its process id into the file.
+// the next one out. The holder writes its process id into the file. On PostgreSQL the lock keeps
+// one worker per machine only: workers on other machines share the database's queue (see
+// erp/jobworker/JobRunner.h).
 //
 // The worker program is the one the server configuration names,
 //

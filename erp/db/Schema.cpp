@@ -80,6 +80,9 @@ std::vector<TTableDef> SystemTables()
                       {T("MA001", 10), T("MA002", 255), T("MA003", 60), YN("MA004")}, {"MA001"}, {}});
     tables.push_back({"KVCINTMA", TDatabaseKind::System, {T("MA001", 40), T("MA002", 60), T("MA003", 255)},
                       {"MA001"}, {}});
+    // The job workers' claims: the job, its run, the worker's name and lock key, the claim's time.
+    tables.push_back({"KVCJW", TDatabaseKind::System,
+                      {T("JW001", 8), T("JW002", 4), T("JW003", 80), Int("JW004"), T("JW005", 14)}, {"JW001"}, {}});
     return tables;
 }
 

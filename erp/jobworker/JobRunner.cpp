@@ -69,6 +69,20 @@ TPreparedRun PrepareRun(const TStoredJob& job, bool periodic, TDateTime schedule
     return prepared;
 }
 
+// The first job due at a time whose number comes after another's; with DueValues.
+constexpr const char* FirstDueJob = "FROM KVCJB WHERE JB009 = 'Q' AND (JB011 = ? OR (JB011 IN (?, ?) AND JB008 <= ?)) "
+                                    "AND JB001 > ? ORDER BY JB001 LIMIT 1";
+
+erpdb::TValues DueValues(TDateTime now, const std::string& after)
+{
+    return {SqlText(Queued), SqlText(Waiting), SqlText(PeriodicActive), SqlText(DateTimeStamp(now)), SqlText(after)};
+}
+
+void ReleaseClaim(erpdb::TConnection& connection, const std::string& job)
+{
+    connection.Execute("DELETE FROM KVCJW WHERE JW001 = ?", {SqlText(job)});
+}
+
 } // namespace
 
 TDateTime StampDateTime(const std::string& stamp)
@@ -100,89 +114,202 @@ std::string ReportOutputFolder(erpdb::TConnection& connection, const std::string
 TJobRunner::TJobRunner(erpdb::TConnection& connection, TRunModule runModule, TNoticeChannels channels,
                        std::string codePage, std::string outputFolder, TWorkerLog log)
     : connection_(connection), runModule_(std::move(runModule)), channels_(std::move(channels)),
-      codePage_(std::move(codePage)), outputFolder_(std::move(outputFolder)), log_(std::move(log))
+      codePage_(std::move(codePage)), outputFolder_(std::move(outputFolder)), log_(std::move(log)),
+      workerName_(NewWorkerName()),
+      presence_(connection.Engine() == erpdb::TEngine::PostgreSQL ? std::make_unique<TWorkerPresence>(connection)
+                                                                  : nullptr)
 {
 }
 
-bool TJobRunner::Claim(const std::string& job, const std::string& from, TDateTime now)
+TJobRunner::~TJobRunner() = default;
+
+std::optional<TClaim> TJobRunner::ClaimNext(TDateTime now, const std::string& after)
 {
-    return connection_.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ? WHERE JB001 = ? AND JB011 = ? AND JB009 = 'Q'",
-                               {SqlText(Running), SqlText(DateTimeStamp(now)), SqlText(job), SqlText(from)})
-           == 1;
+    return connection_.Engine() == erpdb::TEngine::PostgreSQL ? ClaimWithRowLock(now, after)
+                                                              : ClaimIfUnchanged(now, after);
+}
+
+// Rows another worker's claim holds locked are passed over, not waited for.
+std::optional<TClaim> TJobRunner::ClaimWithRowLock(TDateTime now, const std::string& after)
+{
+    std::optional<TClaim> claim;
+    connection_.RunInTransaction([&] {
+        const erpdb::TRows due =
+            connection_.Select(std::string("SELECT JB001 ") + FirstDueJob + " FOR UPDATE SKIP LOCKED",
+                               DueValues(now, after));
+        if (due.empty())
+            return;
+        const std::string job = TextOf(due.front()[0]);
+        connection_.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ? WHERE JB001 = ?",
+                            {SqlText(Running), SqlText(DateTimeStamp(now)), SqlText(job)});
+        claim = RecordClaim(job, now);
+    });
+    return claim;
+}
+
+// A job whose status changed since it was listed was taken by someone else: the next one then.
+std::optional<TClaim> TJobRunner::ClaimIfUnchanged(TDateTime now, const std::string& after)
+{
+    std::string passed = after;
+    for (;;) {
+        const erpdb::TRows due =
+            connection_.Select(std::string("SELECT JB001, JB011 ") + FirstDueJob, DueValues(now, passed));
+        if (due.empty())
+            return std::nullopt;
+        const std::string job = TextOf(due.front()[0]);
+        std::optional<TClaim> claim;
+        connection_.RunInTransaction([&] {
+            if (connection_.Execute(
+                    "UPDATE KVCJB SET JB011 = ?, JB013 = ? WHERE JB001 = ? AND JB011 = ? AND JB009 = 'Q'",
+                    {SqlText(Running), SqlText(DateTimeStamp(now)), SqlText(job), SqlText(TextOf(due.front()[1]))})
+                == 1)
+                claim = RecordClaim(job, now);
+        });
+        if (claim)
+            return claim;
+        passed = job;
+    }
+}
+
+TClaim TJobRunner::RecordClaim(const std::string& job, TDateTime now)
+{
+    const erpdb::TRows last = connection_.Select(
+        "SELECT COALESCE(MAX(CAST(JR002 AS INTEGER)), 0) FROM KVCJR WHERE JR001 = ?", {SqlText(job)});
+    TClaim claim{job, Format("%.4d", static_cast<int>(erpdb::IntOf(last.front()[0])) + 1)};
+    ReleaseClaim(connection_, job);
+    connection_.Execute("INSERT INTO KVCJW (JW001, JW002, JW003, JW004, JW005) VALUES (?, ?, ?, ?, ?)",
+                        {SqlText(job), SqlText(claim.Run), SqlText(workerName_),
+                         erpdb::SqlInt(presence_ ? presence_->Key() : 0), SqlText(DateTimeStamp(now))});
+    return claim;
 }
 
 int TJobRunner::RecoverInterrupted(TDateTime now)
+{
+    return connection_.Engine() == erpdb::TEngine::PostgreSQL ? RecoverGoneWorkers(now) : RecoverAllRunning(now);
+}
+
+int TJobRunner::RecoverAllRunning(TDateTime now)
 {
     const std::string stamp = DateTimeStamp(now);
     int runs = 0;
     connection_.RunInTransaction([&] {
         runs = connection_.Execute("UPDATE KVCJR SET JR005 = ?, JR004 = ?, JR006 = ? WHERE JR005 = ?",
                                    {SqlText(Failed), SqlText(stamp), SqlText(InterruptedRunMessage), SqlText(Running)});
+        connection_.Execute("DELETE FROM KVCJW");
     });
     const erpdb::TRows jobs =
         connection_.Select("SELECT JB001 FROM KVCJB WHERE JB011 = ? AND JB009 = 'Q' ORDER BY JB001", {SqlText(Running)});
-    for (const erpdb::TValues& row : jobs) {
-        const std::string number = TextOf(row[0]);
-        try {
-            const TStoredJob job = reportserver::ReadJob(connection_, number);
-            if (reportserver::ReadJobRequest(job.Conditions).Periodic()) {
-                FinishPeriodic(job, now, PeriodicActive, InterruptedRunMessage, now);
-                continue;
-            }
-        } catch (const std::exception& error) {
-            log_("Job " + number + ": " + error.what());
-        }
-        connection_.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
-                            {SqlText(Failed), SqlText(stamp), SqlText(InterruptedRunMessage), SqlText(number)});
-    }
+    for (const erpdb::TValues& row : jobs)
+        RecoverJob(TextOf(row[0]), now);
     if (runs > 0 || !jobs.empty())
         log_("Marked " + std::to_string(runs) + " interrupted runs and " + std::to_string(jobs.size())
              + " interrupted jobs");
     return runs;
 }
 
+// Own claims are never a gone worker's: the own key's lock would be taken again at once.
+int TJobRunner::RecoverGoneWorkers(TDateTime now)
+{
+    const erpdb::TRows keys = connection_.Select("SELECT DISTINCT JW004 FROM KVCJW WHERE JW004 <> ? ORDER BY JW004",
+                                                 {erpdb::SqlInt(presence_->Key())});
+    int runs = 0;
+    for (const erpdb::TValues& row : keys) {
+        const int key = static_cast<int>(erpdb::IntOf(row[0]));
+        TWorkerPresence::WhileGone(connection_, key, [&] { runs += RecoverClaimsOf(key, now); });
+    }
+    return runs;
+}
+
+int TJobRunner::RecoverClaimsOf(int key, TDateTime now)
+{
+    const erpdb::TRows claims = connection_.Select(
+        "SELECT JW001, JW002, JW003 FROM KVCJW WHERE JW004 = ? ORDER BY JW001", {erpdb::SqlInt(key)});
+    int runs = 0;
+    for (const erpdb::TValues& claim : claims) {
+        const std::string job = TextOf(claim[0]);
+        const std::string run = TextOf(claim[1]);
+        try {
+            connection_.RunInTransaction([&] {
+                runs += connection_.Execute(
+                    "UPDATE KVCJR SET JR005 = ?, JR004 = ?, JR006 = ? WHERE JR001 = ? AND JR002 = ? AND JR005 = ?",
+                    {SqlText(Failed), SqlText(DateTimeStamp(now)), SqlText(InterruptedRunMessage), SqlText(job),
+                     SqlText(run), SqlText(Running)});
+                const erpdb::TRows running = connection_.Select(
+                    "SELECT 1 FROM KVCJB WHERE JB001 = ? AND JB011 = ?", {SqlText(job), SqlText(Running)});
+                if (!running.empty())
+                    RecoverJob(job, now);
+                connection_.Execute("DELETE FROM KVCJW WHERE JW001 = ? AND JW004 = ?",
+                                    {SqlText(job), erpdb::SqlInt(key)});
+            });
+            log_("Job " + job + " run " + run + " of the gone worker " + TextOf(claim[2]) + " marked interrupted");
+        } catch (const std::exception& error) {
+            log_("Job " + job + " run " + run + " of the gone worker " + TextOf(claim[2])
+                 + " cannot be marked interrupted: " + error.what());
+        }
+    }
+    return runs;
+}
+
+// A periodic job waits for its next run; anything else fails.
+void TJobRunner::RecoverJob(const std::string& number, TDateTime now)
+{
+    try {
+        const TStoredJob job = reportserver::ReadJob(connection_, number);
+        if (reportserver::ReadJobRequest(job.Conditions).Periodic()) {
+            FinishPeriodic(job, now, PeriodicActive, InterruptedRunMessage, now);
+            return;
+        }
+    } catch (const std::exception& error) {
+        log_("Job " + number + ": " + error.what());
+    }
+    connection_.Execute(
+        "UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
+        {SqlText(Failed), SqlText(DateTimeStamp(now)), SqlText(InterruptedRunMessage), SqlText(number)});
+}
+
 int TJobRunner::RunDueJobs(TDateTime now, const std::function<bool()>& stopRequested)
 {
-    const std::string stamp = DateTimeStamp(now);
-    const erpdb::TRows due = connection_.Select(
-        "SELECT JB001, JB011 FROM KVCJB WHERE JB009 = 'Q' AND (JB011 = ? OR (JB011 IN (?, ?) AND JB008 <= ?)) "
-        "ORDER BY JB001",
-        {SqlText(Queued), SqlText(Waiting), SqlText(PeriodicActive), SqlText(stamp)});
     int runs = 0;
-    for (const erpdb::TValues& row : due) {
-        if (stopRequested())
-            break;
-        const std::string number = TextOf(row[0]);
+    std::string after;
+    while (!stopRequested()) {
+        std::optional<TClaim> claim;
         try {
-            if (!Claim(number, TextOf(row[1]), now))
-                continue;
-            RunJob(reportserver::ReadJob(connection_, number), now);
+            claim = ClaimNext(now, after);
+        } catch (const std::exception& error) {
+            log_(std::string("No job can be claimed: ") + error.what());
+            break;
+        }
+        if (!claim)
+            break;
+        after = claim->Job;
+        try {
+            RunJob(reportserver::ReadJob(connection_, claim->Job), *claim, now);
             ++runs;
         } catch (const std::exception& error) {
-            log_("Job " + number + " failed: " + error.what());
+            log_("Job " + claim->Job + " failed: " + error.what());
             try {
-                connection_.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
-                                    {SqlText(Failed), SqlText(DateTimeStamp(Now())), SqlText(error.what()),
-                                     SqlText(number)});
+                connection_.RunInTransaction([&] {
+                    connection_.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
+                                        {SqlText(Failed), SqlText(DateTimeStamp(Now())), SqlText(error.what()),
+                                         SqlText(claim->Job)});
+                    ReleaseClaim(connection_, claim->Job);
+                });
             } catch (const std::exception& again) {
-                log_("Job " + number + " cannot be marked failed: " + again.what());
+                log_("Job " + claim->Job + " cannot be marked failed: " + again.what());
             }
         }
     }
     return runs;
 }
 
-void TJobRunner::RunJob(const TStoredJob& job, TDateTime now)
+void TJobRunner::RunJob(const TStoredJob& job, const TClaim& claim, TDateTime now)
 {
     const reportserver::TJobRequest request = reportserver::ReadJobRequest(job.Conditions);
     const bool periodic = request.Periodic();
     const TDateTime stored = StampDateTime(job.RunTime);
     const TDateTime scheduled = periodic && stored != 0 ? stored : now;
 
-    const erpdb::TRows last =
-        connection_.Select("SELECT COALESCE(MAX(CAST(JR002 AS INTEGER)), 0) FROM KVCJR WHERE JR001 = ?",
-                           {SqlText(job.Number)});
-    const std::string sequence = Format("%.4d", static_cast<int>(erpdb::IntOf(last.front()[0])) + 1);
+    const std::string& sequence = claim.Run;
     TRunReport run;
     run.Program = job.Program;
     run.JobNumber = job.Number;
@@ -221,16 +348,18 @@ void TJobRunner::RunJob(const TStoredJob& job, TDateTime now)
     const std::string output = outputFolder_ + run.RunId + ".txt";
     run.OutputFile = run.Succeeded && FileExists(output) ? output : std::string();
     const char* status = run.Succeeded ? Done : Failed;
-    connection_.Execute("UPDATE KVCJR SET JR004 = ?, JR005 = ?, JR006 = ?, JR007 = ? WHERE JR001 = ? AND JR002 = ?",
-                        {SqlText(run.Ended), SqlText(status), SqlText(run.Message), SqlText(run.OutputFile),
-                         SqlText(job.Number), SqlText(sequence)});
+    connection_.RunInTransaction([&] {
+        connection_.Execute("UPDATE KVCJR SET JR004 = ?, JR005 = ?, JR006 = ?, JR007 = ? WHERE JR001 = ? AND JR002 = ?",
+                            {SqlText(run.Ended), SqlText(status), SqlText(run.Message), SqlText(run.OutputFile),
+                             SqlText(job.Number), SqlText(sequence)});
+        if (periodic && !refused)
+            FinishPeriodic(job, scheduled, PeriodicActive, run.Message, Now());
+        else
+            connection_.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
+                                {SqlText(status), SqlText(run.Ended), SqlText(run.Message), SqlText(job.Number)});
+        ReleaseClaim(connection_, job.Number);
+    });
     log_("Job " + job.Number + " run " + sequence + (run.Succeeded ? " done: " : " failed: ") + run.Message);
-
-    if (periodic && !refused)
-        FinishPeriodic(job, scheduled, PeriodicActive, run.Message, Now());
-    else
-        connection_.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
-                            {SqlText(status), SqlText(run.Ended), SqlText(run.Message), SqlText(job.Number)});
     Notify(job, run);
 }
 

@@ -1,5 +1,6 @@
 // kvjobworker: the job worker of an installation. It takes the installation's worker lock
-// (waiting while another worker holds it), marks what a dead worker left running as failed,
+// (waiting while another worker holds it; on PostgreSQL the lock is the machine's, and workers on
+// other machines share the queue), marks what a dead worker left running as failed,
 // and then runs the report server's background jobs as they fall due, looking for due jobs
 // every [Job Worker] PollSeconds (5 when not set) of the server configuration, until SIGTERM or
 // SIGINT; a run going on then is finished and recorded first. "--once" makes one pass and ends.
@@ -85,7 +86,6 @@ int Work(bool once)
                 return 0;
         }
     }
-    Log("Working on " + erp::DescribeDatabase(settings));
     auto connection = erpdb::TConnection::Open(settings, erpdb::TOpenMode::ReadWrite);
     const TTessaroIniS server;
     jobworker::TNoticeChannels channels;
@@ -98,6 +98,7 @@ int Work(bool once)
             return jobworker::RunServerModule(folders, program, callArray);
         },
         channels, server.UICodePage(), jobworker::ReportOutputFolder(*connection, server.ServerPath()), Log);
+    Log("Working on " + erp::DescribeDatabase(settings) + " as " + runner.WorkerName());
     runner.RecoverInterrupted(Now());
     while (!stopRequested) {
         runner.RunDueJobs(Now(), [] { return stopRequested.load(); });

@@ -42,6 +42,7 @@ TEST(Schema, EveryTableWithItsDatabaseAndKey)
         {"KVCJR", TDatabaseKind::System, {"JR001", "JR002"}, 8},
         {"KVCIB", TDatabaseKind::System, {"IB001", "IB002"}, 8},
         {"ADMPH", TDatabaseKind::System, {"PH001", "PH002"}, 3},
+        {"KVCJW", TDatabaseKind::System, {"JW001"}, 5},
         {"CMSMS", TDatabaseKind::Company, {"MS001", "MS002"}, 6},
         {"CMSMT", TDatabaseKind::Company, {"MT001"}, 5},
         {"INVMB", TDatabaseKind::Company, {"MB001"}, 12},

@@ -1,7 +1,8 @@
 // The program kvjobworker on a copy of a generated demo installation, its jobs stored through
 // the real report server: queued and periodic jobs run with their output, runs, inbox messages,
 // mails and short messages; a failing run; a worker killed in the middle of a run; two workers
-// on one database; the start of a worker when a job is submitted.
+// on one database; a job claimed once, and run once in a pass; the start of a worker when a job
+// is submitted.
 #include "erp/common/JobWorkerLock.h"
 #include "erp/db/Database.h"
 #include "erp/jobworker/JobRunner.h"
@@ -266,6 +267,7 @@ TEST_F(JobWorker, AWorkerKilledInARunLeavesItFailedForTheNextWhichGoesOn)
     EXPECT_EQ(JobField(slow, "JB011"), "4");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJR WHERE JR001 = ?", {SqlText(slow)}), "1") << "never run again";
     EXPECT_EQ(JobField(after, "JB011"), "3") << "the next worker goes on with the other jobs";
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJW"), "0") << "no claim is left behind";
 }
 
 TEST_F(JobWorker, AnInterruptedPeriodicJobWaitsForItsNextRun)
@@ -311,15 +313,39 @@ TEST_F(JobWorker, TwoWorkersOnOneDatabaseNeverRunOneJobTwice)
     }
 }
 
-TEST_F(JobWorker, AJobIsClaimedOnce)
+TEST_F(JobWorker, AJobIsClaimedOnceForItsNextRunByTheWorkerThatRecordsIt)
 {
     const std::string number = Submit(kvtest::JobConditions());
     auto other = erpdb::TConnection::OpenFolder(dataFolder);
     TJobRunner first(Database(), {}, {}, "936", "", [](const std::string&) {});
     TJobRunner second(*other, {}, {}, "936", "", [](const std::string&) {});
-    EXPECT_TRUE(first.Claim(number, "1", Now()));
-    EXPECT_FALSE(second.Claim(number, "1", Now()));
+    const std::optional<TClaim> claim = first.ClaimNext(Now());
+    ASSERT_TRUE(claim);
+    EXPECT_EQ(claim->Job, number);
+    EXPECT_EQ(claim->Run, "0001");
+    EXPECT_FALSE(second.ClaimNext(Now()));
+    EXPECT_FALSE(first.ClaimNext(Now(), "")) << "a running job is not due";
     EXPECT_EQ(JobField(number, "JB011"), "2");
+    EXPECT_EQ(Scalar("SELECT JW002 || ' ' || JW003 FROM KVCJW WHERE JW001 = ?", {SqlText(number)}),
+              "0001 " + first.WorkerName());
+    EXPECT_NE(first.WorkerName(), second.WorkerName());
+}
+
+TEST_F(JobWorker, APassRunsAJobOnceThoughItFallsDueAgainBeforeThePassTime)
+{
+    const std::string periodic = Submit(kvtest::PeriodicJobConditions());
+    int calls = 0;
+    TJobRunner runner(
+        Database(),
+        [&](const std::string&, const Variant&) {
+            ++calls;
+            return TModuleOutcome{true, "done"};
+        },
+        {}, "936", "", [](const std::string&) {});
+    EXPECT_EQ(runner.RunDueJobs(Now() + 30, [] { return false; }), 1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(JobField(periodic, "JB011"), "5");
+    EXPECT_LT(JobField(periodic, "JB008"), reportserver::DateTimeStamp(Now() + 30)) << "due again by then";
 }
 
 TEST_F(JobWorker, ASubmittedJobStartsAWorkerOnlyWhenNoneWorks)
