@@ -231,11 +231,15 @@ TNotice ComposeNotice(const TRunReport& run, const std::string& language)
 void PutInInbox(erpdb::TConnection& connection, const std::string& user, const TRunReport& run,
                 const TNotice& notice, const std::string& time)
 {
-    connection.Execute(
-        "INSERT INTO KVCIB (IB001, IB002, IB003, IB004, IB005, IB006, IB007, IB008) VALUES (?, "
-        "(SELECT COALESCE(MAX(IB002), 0) + 1 FROM KVCIB WHERE IB001 = ?), ?, ?, ?, ?, ?, 'N')",
-        {SqlText(user), SqlText(user), SqlText(time), SqlText(run.JobNumber), SqlText(run.RunId.substr(8)),
-         SqlText(FirstCharacters(notice.Subject, 255)), SqlText(notice.Body)});
+    // Workers on other machines may number a message for the same user at the same moment.
+    connection.RunInTransaction([&] {
+        connection.LockForWriting("KVCIB");
+        connection.Execute(
+            "INSERT INTO KVCIB (IB001, IB002, IB003, IB004, IB005, IB006, IB007, IB008) VALUES (?, "
+            "(SELECT COALESCE(MAX(IB002), 0) + 1 FROM KVCIB WHERE IB001 = ?), ?, ?, ?, ?, ?, 'N')",
+            {SqlText(user), SqlText(user), SqlText(time), SqlText(run.JobNumber), SqlText(run.RunId.substr(8)),
+             SqlText(FirstCharacters(notice.Subject, 255)), SqlText(notice.Body)});
+    });
 }
 
 } // namespace kv::jobworker

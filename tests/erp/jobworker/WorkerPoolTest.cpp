@@ -148,6 +148,36 @@ TEST_F(JobWorkerPool, EveryJobRunsOnceAmongFourWorkers)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJW"), "0") << "finished runs leave no claim";
 }
 
+TEST_F(JobWorkerPool, WorkersNumberTheMessagesOfOneUsersInboxApart)
+{
+    constexpr int Workers = 4;
+    constexpr int MessagesEach = 10;
+    TRunReport run;
+    run.JobNumber = "00000001";
+    run.RunId = "000000010001";
+    const TNotice notice{"subject", "body"};
+    std::mutex mutex;
+    std::vector<std::string> failures;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Workers; ++i)
+        threads.emplace_back([&] {
+            try {
+                auto connection = erpdb::TConnection::Open(settings, erpdb::TOpenMode::ReadWrite);
+                for (int m = 0; m < MessagesEach; ++m)
+                    PutInInbox(*connection, "ADMIN", run, notice, "20250101120000");
+            } catch (const std::exception& error) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failures.push_back(error.what());
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT IB002) || ' ' || MAX(IB002) FROM KVCIB WHERE IB001 = 'ADMIN'"),
+              std::to_string(Workers * MessagesEach) + " " + std::to_string(Workers * MessagesEach));
+}
+
 // Worker programs, each with an installation of its own (registry, server folder, lock file)
 // that leads to the one database.
 class KilledWorkerInAPool : public JobWorkerPool {
