@@ -1,16 +1,17 @@
-// "后台处理" of WKOR52 run end to end as ADMIN: a queued job, then a periodic one set up on the
-// period page, both with the completion notice, sent to the report server; one pass of the job
-// worker kvjobworker runs both (the periodic one falls due at midnight today), records the runs,
-// writes their reports, whose grand totals are the tables' sums, and leaves a notice in ADMIN's
-// inbox for each. The report server starting a worker of its own is the job worker's test; here
-// it starts one that does nothing, so that the pass is the test's.
-#include "ReportInstallation.h"
+// "后台处理" of WKOR52 run end to end as ADMIN, with the report server in the work centre and on
+// the application server: a queued job, then a periodic one set up on the period page, both with
+// the completion notice, sent to the report server; the report server starts the real job worker
+// kvjobworker on the server's side, which runs both (the periodic one falls due at midnight
+// today), records the runs, writes their reports, whose grand totals are the tables' sums, and
+// leaves a notice in ADMIN's inbox for each.
+#include "ServerPlaces.h"
 
 #include "platform/os/DateTime.h"
 #include "platform/os/FormatSettings.h"
 
-#include <QtCore/QProcess>
+#include <QtTest/QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -40,10 +41,13 @@ const char* const ConditionSteps = "open WKOR52\n"
                                    "set sp01.edFinal.Text \"2025/03\"\n"
                                    "set chkNotify.Checked true\n";
 
-TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAndNotices)
+class BackgroundJobScript : public ::testing::TestWithParam<TServerPlace> {};
+
+TEST_P(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAndNotices)
 {
-    const ReportInstallation demo;
-    demo.WriteServerIni("[Job Worker]\nProgram=/bin/true\n");
+    PlacedInstallation place(GetParam(), RealJobWorkerSection());
+    ASSERT_TRUE(place.Ready());
+    const ReportInstallation& demo = place.Demo();
     const ScriptRun run = demo.RunScript(std::string("login DEMO ADMIN\n") + ConditionSteps
                                              + "answer OK\n"
                                                "click btnOk\n"
@@ -67,18 +71,19 @@ TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAn
     const auto job = [&](const std::string& number, const std::string& columns) {
         return demo.Scalar("SELECT " + columns + " FROM KVCJB WHERE JB001 = ?", {SqlText(number)});
     };
-    EXPECT_EQ(job(queued, "JB006 || ' ' || JB009 || ' ' || JB011"), "F Q 1");
-    EXPECT_EQ(job(periodic, "JB006 || ' ' || JB009 || ' ' || JB011"), "f Q 5");
-    const std::string firstRun = job(periodic, "JB008");
-    EXPECT_EQ(firstRun.substr(8), "000000") << "at midnight";
-    EXPECT_LE(firstRun, FormatDateTime("yyyymmddhhnnss", Now())) << "so already due";
+    EXPECT_EQ(job(queued, "JB004 || ' ' || JB006 || ' ' || JB009"), "ADMIN F Q");
+    EXPECT_EQ(job(periodic, "JB004 || ' ' || JB006 || ' ' || JB009"), "ADMIN f Q");
+    EXPECT_EQ(job(periodic, "JB008").substr(8), "000000") << "at midnight";
 
-    QProcess worker;
-    worker.setProcessEnvironment(demo.Environment());
-    worker.setProcessChannelMode(QProcess::ForwardedChannels);
-    worker.start(KV_JOB_WORKER_FILE, {"--once"});
-    ASSERT_TRUE(worker.waitForFinished(ProgramDeadline));
-    ASSERT_EQ(worker.exitCode(), 0);
+    // The worker leaves the notice last, once a run is recorded.
+    const auto notices = [&] {
+        return demo.Scalar("SELECT COUNT(*) FROM KVCIB WHERE IB004 IN (?, ?)", {SqlText(queued), SqlText(periodic)});
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices() == "2"; }, ProgramDeadline))
+        << "the worker the report server started ran " << notices() << " of the 2 jobs";
+    if (const AppServerDaemon* daemon = place.Daemon()) {
+        EXPECT_THAT(daemon->Log(), ::testing::HasSubstr("Login: \"ADMIN\" from ")) << "the jobs came through the daemon";
+    }
 
     const std::array<long long, 4> sums = PlainCostSums(demo, "ADMIN", "202501", "202503");
     for (const std::string& number : jobs) {
@@ -103,6 +108,9 @@ TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAn
     EXPECT_EQ(job(periodic, "JB011"), "5") << "a periodic job stays active";
     EXPECT_GT(job(periodic, "JB008"), FormatDateTime("yyyymmddhhnnss", Now())) << "its next run lies ahead";
 }
+
+INSTANTIATE_TEST_SUITE_P(Places, BackgroundJobScript,
+                         ::testing::Values(TServerPlace::Local, TServerPlace::Remote), PlaceName);
 
 } // namespace
 } // namespace kvtest
