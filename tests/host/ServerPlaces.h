@@ -116,7 +116,7 @@ inline void StopJobWorkers(const ReportInstallation& demo)
         const int worker = kv::erp::TJobWorkerLock::HolderProcess(lock);
         if (worker > 0)
             ::kill(worker, SIGTERM);
-        if (!QTest::qWaitFor([&] { return !kv::erp::TJobWorkerLock::IsHeld(lock); }, ProgramDeadline)) {
+        if (!QTest::qWaitFor([&] { return !kv::erp::TJobWorkerLock::IsHeld(lock); }, 30000)) {
             ADD_FAILURE() << "the job worker " << worker << " did not stop";
             return;
         }
