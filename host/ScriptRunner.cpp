@@ -6,6 +6,7 @@
 #include "host/FormGrab.h"
 #include "host/KeyInput.h"
 #include "host/ValueText.h"
+#include "platform/net/SocketConnection.h"
 #include "platform/ole/ComObj.h"
 #include "platform/ole/Dispatch.h"
 #include "platform/os/StrUtils.h"
@@ -119,7 +120,7 @@ void TScriptRunner::Run(const std::vector<TScriptLine>& lines)
         }
     }
     if (!answers_.empty())
-        throw EScriptError(lastLine, "No modal form took the answer " + answers_.front());
+        throw EScriptError(lastLine, "No modal form took the answer " + answers_.front().Button);
 }
 
 void TScriptRunner::Step(const TScriptLine& line)
@@ -173,6 +174,8 @@ void TScriptRunner::LogIn(const TScriptLine& line)
     }
     const TLoginContext& login = *shell_.Login();
     InstallAppServerTransport(login.UserCode, password);
+    // A report server on another machine is traced like one made here.
+    SetAppServerTransport(shell_.Trace().TraceTransport(AppServerTransport(), ReportServerProgID, "ReportServer"));
     print_("login " + login.UserCode + " at " + login.CompanyCode + " (database " + login.DbName + ")");
 }
 
@@ -237,8 +240,13 @@ void TScriptRunner::Keys(const TScriptLine& line)
 
 void TScriptRunner::Answer(const TScriptLine& line)
 {
-    RequireArguments(line, 1, 1, "answer BUTTON");
-    answers_.push_back(line.Arguments[0].Text("The button"));
+    const char* const usage = "Usage: answer BUTTON [PATH VALUE]...";
+    if (line.Arguments.empty() || line.Arguments.size() % 2 == 0)
+        throw Exception(usage);
+    TAnswer answer{line.Arguments[0].Text("The button"), {}};
+    for (std::size_t i = 1; i < line.Arguments.size(); i += 2)
+        answer.Settings.emplace_back(line.Arguments[i].Text("The path"), line.Arguments[i + 1].Text("The value"));
+    answers_.push_back(std::move(answer));
 }
 
 int TScriptRunner::AnswerModal(TForm& form)
@@ -249,10 +257,15 @@ int TScriptRunner::AnswerModal(TForm& form)
         modalFailure_ = "The modal form " + QuoteText(form.Caption()) + " was shown with no answer waiting";
         return mrCancel;
     }
-    const std::string button = answers_.front();
+    const TAnswer answer = answers_.front();
     answers_.pop_front();
+    const std::string& button = answer.Button;
     print_(shown + " -> " + button);
     try {
+        for (const auto& [path, value] : answer.Settings) {
+            const TPropertyPlace place = FindPropertyByPath(&form, path);
+            SetPropValue(place.Object, place.Property, value);
+        }
         TComponent* component = FindComponentByPath(&form, button);
         if (!QMetaObject::invokeMethod(component, "Click"))
             throw Exception(button + " of the modal form cannot be clicked");

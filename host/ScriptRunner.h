@@ -14,9 +14,10 @@
 //     get PATH                        print a published property
 //     click PATH                      click a control
 //     keys PATH KEY...                press keys in a control (KEY: see KeyInput.h)
-//     answer BUTTON                   answer the next modal form by clicking its BUTTON
-//                                     ("OK", "Yes", "btnOk", ...); a button that does not
-//                                     close the form leaves it cancelled
+//     answer BUTTON [PATH VALUE]...   answer the next modal form by clicking its BUTTON
+//                                     ("OK", "Yes", "btnOk", ...), after setting each PATH of
+//                                     that form to VALUE (a plan name typed in its dialog); a
+//                                     button that does not close the form leaves it cancelled
 //     create NAME PROGID              create an object by ProgID and call it NAME
 //     call NAME.OPERATION [VALUE...] [-> NEWNAME]
 //                                     call an operation (VALUE: see ValueText.h), print the
@@ -43,6 +44,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -89,7 +92,12 @@ private:
     TPrint print_;
     std::string scriptFile_;
     std::optional<std::string> defaultPassword_;
-    std::deque<std::string> answers_;
+    // What the next modal forms get, in order: properties set, then a button clicked.
+    struct TAnswer {
+        std::string Button;
+        std::vector<std::pair<std::string, std::string>> Settings;
+    };
+    std::deque<TAnswer> answers_;
     // A modal form the script could not answer; the step that showed it fails.
     std::optional<std::string> modalFailure_;
     std::map<std::string, Variant> objects_;

@@ -1,6 +1,7 @@
 #include "host/ServerTrace.h"
 
 #include "host/ValueText.h"
+#include "platform/net/SocketConnection.h"
 #include "platform/ole/ComObj.h"
 #include "platform/ole/Dispatch.h"
 #include "platform/os/Library.h"
@@ -99,6 +100,32 @@ private:
     std::shared_ptr<const TServerTrace::TSink> sink_;
 };
 
+// Opens by another transport and proxies what it hands over.
+class TTracingTransport : public TAppServerTransport {
+public:
+    TTracingTransport(std::shared_ptr<TAppServerTransport> target, std::string serverName, std::string name,
+                      std::shared_ptr<const TServerTrace::TSink> sink)
+        : target_(std::move(target)), serverName_(std::move(serverName)), name_(std::move(name)),
+          sink_(std::move(sink))
+    {
+    }
+
+    Variant Connect(const std::string& host, int port, const std::string& serverName) override
+    {
+        const Variant server = target_->Connect(host, port, serverName);
+        if (!server.IsDispatch() || !server.AsDispatch())
+            return server;
+        const std::string name = SameText(serverName, serverName_) ? name_ : serverName;
+        return Variant(DispatchPtr(std::make_shared<TTracingProxy>(server.AsDispatch(), name, sink_)));
+    }
+
+private:
+    std::shared_ptr<TAppServerTransport> target_;
+    std::string serverName_;
+    std::string name_;
+    std::shared_ptr<const TServerTrace::TSink> sink_;
+};
+
 // Keeps the factories a server library registers.
 class TCollectingRegistrar : public OleClassRegistrar {
 public:
@@ -179,6 +206,13 @@ void TServerTrace::TraceClass(const std::string& progId, const std::string& name
         return std::make_shared<TTracingProxy>(make(), name, sink);
     });
     tracedClasses_.push_back(progId);
+}
+
+std::shared_ptr<TAppServerTransport> TServerTrace::TraceTransport(std::shared_ptr<TAppServerTransport> transport,
+                                                                  const std::string& serverName,
+                                                                  const std::string& name) const
+{
+    return std::make_shared<TTracingTransport>(std::move(transport), serverName, name, sink_);
 }
 
 } // namespace kv

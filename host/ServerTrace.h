@@ -10,7 +10,8 @@
 // the path that gave them. Classes the module creates by ProgID itself (the report server, the
 // queue manager, the browser object) are
 // traced through an in-process factory that makes the object from the server library the
-// registry names, and wraps it.
+// registry names, and wraps it; a report server on another machine, through the transport its
+// socket connection opens by, which wraps the server objects it hands over.
 #include "platform/ole/Variant.h"
 
 #include <functional>
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace kv {
+
+class TAppServerTransport;
 
 class TServerTrace {
 public:
@@ -40,6 +43,11 @@ public:
     /// registry names for it and proxied under name. Raises EOleSysError when the registry names
     /// no library that serves the class.
     void TraceClass(const std::string& progId, const std::string& name);
+    /// A transport that opens by transport and proxies the server objects of serverName it
+    /// hands over under name; the objects of other servers under their server names. Once this
+    /// trace is gone it passes everything on silently.
+    std::shared_ptr<TAppServerTransport> TraceTransport(std::shared_ptr<TAppServerTransport> transport,
+                                                        const std::string& serverName, const std::string& name) const;
 
     struct TSink;
 

@@ -7,13 +7,15 @@
 #include "platform/os/StrUtils.h"
 #include "support/TessaroINI.h"
 
-#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QString>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace kv::erp {
@@ -22,6 +24,66 @@ namespace {
 
 constexpr const char* LockFileName = "kvjobworker.lock";
 constexpr const char* DefaultProgram = "kvjobworker";
+
+// Hands the error number to the starting process through the report pipe.
+void ReportStartError(int pipe, int error)
+{
+    [[maybe_unused]] const ssize_t written = ::write(pipe, &error, sizeof error);
+}
+
+// Starts the program without arguments as a process of its own session that the system adopts
+// (so nobody has to wait for it), in this process's environment and folder. It starts with no
+// signal blocked and the stop signals at their default action, whatever the calling thread
+// blocks: the daemons' threads block SIGTERM and SIGINT for sigwait, and a blocked signal stays
+// blocked across exec, so a worker started from such a thread could not be stopped. Between
+// fork and exec only async-signal-safe calls are made, the process having other threads.
+void StartDetached(const std::string& program)
+{
+    const std::string path = program.find('/') == std::string::npos
+                                 ? QStandardPaths::findExecutable(QString::fromStdString(program)).toStdString()
+                                 : program;
+    if (path.empty())
+        throw Exception("The job worker " + program + " cannot be started: it is not on the PATH");
+    char* const arguments[] = {const_cast<char*>(path.c_str()), nullptr};
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        throw Exception("The job worker " + program + " cannot be started: " + std::strerror(errno));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid();
+        const pid_t worker = ::fork();
+        if (worker == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            ::signal(SIGTERM, SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            ::execv(path.c_str(), arguments);
+        }
+        if (worker <= 0)
+            ReportStartError(report[1], errno);
+        ::_exit(0);
+    }
+    const int forkError = errno;
+    ::close(report[1]);
+    int error = 0;
+    ssize_t got = 0;
+    if (child > 0) {
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        // Nothing comes through the pipe once exec closed it: the program runs.
+        do
+            got = ::read(report[0], &error, sizeof error);
+        while (got < 0 && errno == EINTR);
+    } else {
+        error = forkError;
+        got = sizeof error;
+    }
+    ::close(report[0]);
+    if (got > 0)
+        throw Exception("The job worker " + program + " cannot be started: " + std::strerror(error));
+}
 
 } // namespace
 
@@ -87,8 +149,7 @@ bool StartJobWorkerIfIdle(const std::string& lockPath, const std::string& progra
 {
     if (TJobWorkerLock::IsHeld(lockPath))
         return false;
-    if (!QProcess::startDetached(QString::fromStdString(program), {}))
-        throw Exception("The job worker " + program + " cannot be started");
+    StartDetached(program);
     return true;
 }
 

@@ -15,7 +15,9 @@
 //     Program=/opt/erp/bin/kvjobworker
 //
 // or else "kvjobworker" in the folder of the library or program asking for it. It is started
-// without a shell and without arguments, in the environment of the process that starts it.
+// without a shell and without arguments, in the environment of the process that starts it, in a
+// session of its own, with no signal blocked even when the starting thread blocks some (the
+// application server's threads block the stop signals), so that SIGTERM stops it.
 #include "erp/db/Database.h"
 
 #include <string>

@@ -22,6 +22,11 @@ void SetAppServerTransport(std::shared_ptr<TAppServerTransport> transport)
     installedTransport() = std::move(transport);
 }
 
+std::shared_ptr<TAppServerTransport> AppServerTransport()
+{
+    return installedTransport();
+}
+
 // ---- broker ---------------------------------------------------------------------------------
 
 void TServerItem::Assign(const TPersistent* source)

@@ -37,6 +37,8 @@ public:
 
 /// Installs the transport every connection of the process opens through; nullptr removes it.
 void SetAppServerTransport(std::shared_ptr<TAppServerTransport> transport);
+/// The transport installed; nullptr when there is none.
+std::shared_ptr<TAppServerTransport> AppServerTransport();
 
 /// One machine a broker knows.
 class TServerItem : public TCollectionItem {

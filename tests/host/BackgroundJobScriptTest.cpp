@@ -1,21 +1,24 @@
-// "后台处理" of WKOR52 run end to end as ADMIN: a queued job, then a periodic one set up on the
-// period page, both with the completion notice, sent to the report server; one pass of the job
-// worker kvjobworker runs both (the periodic one falls due at midnight today), records the runs,
-// writes their reports, whose grand totals are the tables' sums, and leaves a notice in ADMIN's
-// inbox for each. The report server starting a worker of its own is the job worker's test; here
-// it starts one that does nothing, so that the pass is the test's.
-#include "ReportInstallation.h"
+// "后台处理" of WKOR52 run end to end, with the report server in the work centre and on the
+// application server: a queued job, then a periodic one set up on the period page, both with the
+// completion notice, sent to the report server; the report server starts the real job worker
+// kvjobworker on the server's side, which runs both (the periodic one falls due at midnight
+// today), records the runs, writes their reports, whose grand totals are the sums of the tables
+// over the work orders the user may see, and leaves a notice in the user's inbox for each.
+// PROD01 is restricted to work centre W04.
+#include "ServerPlaces.h"
 
 #include "platform/os/DateTime.h"
 #include "platform/os/FormatSettings.h"
 
-#include <QtCore/QProcess>
+#include <QtTest/QTest>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kvtest {
@@ -40,11 +43,20 @@ const char* const ConditionSteps = "open WKOR52\n"
                                    "set sp01.edFinal.Text \"2025/03\"\n"
                                    "set chkNotify.Checked true\n";
 
-TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAndNotices)
+struct JobUser {
+    const char* User;
+    const char* Password;
+};
+
+class BackgroundJobScript : public ::testing::TestWithParam<std::tuple<JobUser, TServerPlace>> {};
+
+TEST_P(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAndNotices)
 {
-    const ReportInstallation demo;
-    demo.WriteServerIni("[Job Worker]\nProgram=/bin/true\n");
-    const ScriptRun run = demo.RunScript(std::string("login DEMO ADMIN\n") + ConditionSteps
+    const std::string user = std::get<0>(GetParam()).User;
+    PlacedInstallation place(std::get<1>(GetParam()), RealJobWorkerSection());
+    ASSERT_TRUE(place.Ready());
+    const ReportInstallation& demo = place.Demo();
+    const ScriptRun run = demo.RunScript("login DEMO " + user + "\n" + ConditionSteps
                                              + "answer OK\n"
                                                "click btnOk\n"
                                              + ConditionSteps
@@ -55,7 +67,7 @@ TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAn
                                                "set sePeriodMin.Value 0\n"
                                                "answer OK\n"
                                                "click btnOk\n",
-                                         "admin");
+                                         std::get<0>(GetParam()).Password);
     ASSERT_EQ(run.ExitCode, 0) << run.Err << run.Out;
     EXPECT_NE(run.Out.find("get tsPeriodOption.TabVisible = \"True\""), std::string::npos) << run.Out;
     const std::vector<std::string> jobs = SubmittedJobs(run.Out);
@@ -67,20 +79,21 @@ TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAn
     const auto job = [&](const std::string& number, const std::string& columns) {
         return demo.Scalar("SELECT " + columns + " FROM KVCJB WHERE JB001 = ?", {SqlText(number)});
     };
-    EXPECT_EQ(job(queued, "JB006 || ' ' || JB009 || ' ' || JB011"), "F Q 1");
-    EXPECT_EQ(job(periodic, "JB006 || ' ' || JB009 || ' ' || JB011"), "f Q 5");
-    const std::string firstRun = job(periodic, "JB008");
-    EXPECT_EQ(firstRun.substr(8), "000000") << "at midnight";
-    EXPECT_LE(firstRun, FormatDateTime("yyyymmddhhnnss", Now())) << "so already due";
+    EXPECT_EQ(job(queued, "JB004 || ' ' || JB006 || ' ' || JB009"), user + " F Q");
+    EXPECT_EQ(job(periodic, "JB004 || ' ' || JB006 || ' ' || JB009"), user + " f Q");
+    EXPECT_EQ(job(periodic, "JB008").substr(8), "000000") << "at midnight";
 
-    QProcess worker;
-    worker.setProcessEnvironment(demo.Environment());
-    worker.setProcessChannelMode(QProcess::ForwardedChannels);
-    worker.start(KV_JOB_WORKER_FILE, {"--once"});
-    ASSERT_TRUE(worker.waitForFinished(ProgramDeadline));
-    ASSERT_EQ(worker.exitCode(), 0);
+    // The worker leaves the notice last, once a run is recorded.
+    const auto notices = [&] {
+        return demo.Scalar("SELECT COUNT(*) FROM KVCIB WHERE IB004 IN (?, ?)", {SqlText(queued), SqlText(periodic)});
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices() == "2"; }, ProgramDeadline))
+        << "the worker the report server started ran " << notices() << " of the 2 jobs";
+    if (const AppServerDaemon* daemon = place.Daemon()) {
+        EXPECT_THAT(daemon->Log(), ::testing::HasSubstr("Login: \"" + user + "\" from ")) << "the jobs came through the daemon";
+    }
 
-    const std::array<long long, 4> sums = PlainCostSums(demo, "ADMIN", "202501", "202503");
+    const std::array<long long, 4> sums = PlainCostSums(demo, user, "202501", "202503");
     for (const std::string& number : jobs) {
         SCOPED_TRACE(number);
         const auto runField = [&](const std::string& column) {
@@ -96,13 +109,21 @@ TEST(BackgroundJobScript, AQueuedAndAPeriodicJobRunInTheWorkerWithTheirReportsAn
             << "the end of the report:\n" << text.substr(text.size() > 3000 ? text.size() - 3000 : 0);
         EXPECT_EQ(demo.Scalar("SELECT COUNT(*) FROM KVCJR WHERE JR001 = ?", {SqlText(number)}), "1");
         EXPECT_EQ(demo.Scalar("SELECT IB001 || ' ' || IB004 || IB005 FROM KVCIB WHERE IB004 = ?", {SqlText(number)}),
-                  "ADMIN " + number + "0001")
-            << "the notice in ADMIN's inbox";
+                  user + " " + number + "0001")
+            << "the notice in the user's inbox";
     }
     EXPECT_EQ(job(queued, "JB011"), "3");
     EXPECT_EQ(job(periodic, "JB011"), "5") << "a periodic job stays active";
     EXPECT_GT(job(periodic, "JB008"), FormatDateTime("yyyymmddhhnnss", Now())) << "its next run lies ahead";
 }
+
+INSTANTIATE_TEST_SUITE_P(UsersAndPlaces, BackgroundJobScript,
+                         ::testing::Combine(::testing::Values(JobUser{"ADMIN", "admin"}, JobUser{"PROD01", "prod01"}),
+                                            ::testing::Values(TServerPlace::Local, TServerPlace::Remote)),
+                         [](const ::testing::TestParamInfo<BackgroundJobScript::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).User)
+                                    + PlaceName({std::get<1>(info.param), info.index});
+                         });
 
 } // namespace
 } // namespace kvtest

@@ -27,7 +27,7 @@ class InterfaceLanguageScript : public ::testing::TestWithParam<LanguageCase> {}
 TEST_P(InterfaceLanguageScript, TheScreenAndItsReportAreInTheConfiguredLanguage)
 {
     const LanguageCase& c = GetParam();
-    const ReportInstallation demo;
+    ReportInstallation demo;
     demo.SetUICodePage(c.CodePage);
     const ScriptRun run = demo.RunScript("login DEMO ADMIN\n"
                                          "open WKOR52\n"

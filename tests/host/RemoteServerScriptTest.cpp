@@ -2,9 +2,9 @@
 // client configuration names the server ("localhost", so not this machine's own objects) and the
 // CA that signed its certificate; a script logs in, opens WKOR52 and submits a background job,
 // which the report server stores through the daemon, in the session of the logged-in user. The
-// transport a login installs refuses a wrong password with the connection's message.
-#include "ReportInstallation.h"
-#include "erp/appserver/TestCertificates.h"
+// transport a login installs refuses a wrong password with the connection's message. With the
+// report server away from this machine the screen offers no direct query and no design.
+#include "ServerPlaces.h"
 
 #include "host/AppServerLogin.h"
 #include "platform/net/SocketConnection.h"
@@ -12,10 +12,6 @@
 
 #include <gmock/gmock.h>
 
-#include <QtCore/QProcess>
-
-#include <chrono>
-#include <filesystem>
 #include <string>
 
 namespace kvtest {
@@ -26,68 +22,11 @@ using ::testing::HasSubstr;
 
 class RemoteServerScript : public ::testing::Test {
 protected:
-    RemoteServerScript()
-    {
-        // "localhost" is looked up with the system's resolver: gRPC's own (c-ares) keeps a few
-        // bytes to the end of the process, which the leak check of the sanitizer run would take
-        // for the client's.
-        demo.Install().SetEnv("GRPC_DNS_RESOLVER", "native");
-        const TTestCertificates& certificates = TestCertificates();
-        demo.WriteServerIni("[Job Worker]\nProgram=/bin/true\n\n[App Server]\nAddress=127.0.0.1\nPort=0\nCertificate="
-                            + certificates.ServerCertificate + "\nKey=" + certificates.ServerKey + "\n");
-        daemon.setProcessEnvironment(demo.Environment());
-        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        daemon.start(KV_APPSERVER_FILE, {});
-        port = ServingPort();
-        TempInstallation::WriteFile(demo.Root() + "/client/TessaroC.ini",
-                                    "[CodePage]\nUICodePage=936\n\n[Server Information]\nComputerName=localhost\n"
-                                    "ServerPort=" + std::to_string(port) + "\nCaCertificateFile="
-                                        + certificates.CaCertificate
-                                        + "\n\n[WorkDLLPath]\nPackage=" KV_REPORT_MODULE_DIR "/\n");
-    }
-    ~RemoteServerScript() override
-    {
-        kv::SetAppServerTransport(nullptr);
-        StopDaemon();
-    }
-
-    // The port from the daemon's "serving on" line; 0 when it does not come within 30 seconds.
-    int ServingPort()
-    {
-        std::string output;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
-            if (daemon.waitForReadyRead(1000))
-                output += daemon.readAllStandardOutput().toStdString();
-        const std::string prefix = "kvappserver: serving on 127.0.0.1:";
-        if (output.rfind(prefix, 0) != 0) {
-            ADD_FAILURE() << "kvappserver did not start: " << output << daemon.readAllStandardError().toStdString();
-            return 0;
-        }
-        return std::stoi(output.substr(prefix.size()));
-    }
-    void StopDaemon()
-    {
-        if (daemon.state() == QProcess::NotRunning)
-            return;
-        daemon.terminate();
-        if (!daemon.waitForFinished(10000))
-            daemon.kill();
-        daemon.waitForFinished(10000);
-    }
-    // What the daemon wrote to its logs in the installation.
-    std::string DaemonLog() const
-    {
-        std::string text;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(demo.Root()))
-            if (entry.path().filename().string().rfind("Alert_kvappserver_", 0) == 0)
-                text += TempInstallation::ReadFile(entry.path().string());
-        return text;
-    }
+    ~RemoteServerScript() override { kv::SetAppServerTransport(nullptr); }
 
     ReportInstallation demo;
-    QProcess daemon;
-    int port = 0;
+    AppServerDaemon daemon{demo, "[Job Worker]\nProgram=/bin/true\n"};
+    int port = daemon.Port();
 };
 
 TEST_F(RemoteServerScript, TheConditionFormSubmitsItsJobThroughTheApplicationServer)
@@ -107,7 +46,7 @@ TEST_F(RemoteServerScript, TheConditionFormSubmitsItsJobThroughTheApplicationSer
     const std::string job = run.Out.substr(at + mark.size(), 8);
     EXPECT_EQ(demo.Scalar("SELECT JB004 || ' ' || JB002 FROM KVCJB WHERE JB001 = ?", {SqlText(job)}), "ADMIN WKOR52");
 
-    const std::string log = DaemonLog();
+    const std::string log = daemon.Log();
     EXPECT_THAT(log, HasSubstr("Login: \"ADMIN\" from ")) << "the job came through the daemon";
     EXPECT_THAT(log, ::testing::Not(HasSubstr("admin"))) << "no password in the log";
 }
@@ -133,8 +72,34 @@ TEST_F(RemoteServerScript, TheLoginsTransportReachesTheServerAndRefusesAWrongPas
     } catch (const kv::ESocketConnectionError& error) {
         EXPECT_THAT(error.Message(), HasSubstr("The user code or the password is wrong"));
     }
-    EXPECT_THAT(DaemonLog(), HasSubstr("Login refused: \"ADMIN\" from "));
+    EXPECT_THAT(daemon.Log(), HasSubstr("Login refused: \"ADMIN\" from "));
 }
+
+// Direct query and design run the server module on this machine, so the screen offers them only
+// when the report server is here.
+class ServerPlaceScript : public ::testing::TestWithParam<TServerPlace> {};
+
+TEST_P(ServerPlaceScript, TheDirectQueryAndTheDesignAreOfferedOnlyWithTheServerOnThisMachine)
+{
+    PlacedInstallation place(GetParam());
+    ASSERT_TRUE(place.Ready());
+    const ScriptRun run = place.Demo().RunScript("login DEMO ADMIN\n"
+                                                 "open WKOR52\n"
+                                                 "get btnQuery.Enabled\n"
+                                                 "get btnDesign.Enabled\n"
+                                                 "get btnOk.Enabled\n"
+                                                 "close\n",
+                                                 "admin");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err << run.Out;
+    const std::string offered = GetParam() == TServerPlace::Local ? "True" : "False";
+    EXPECT_NE(run.Out.find("get btnQuery.Enabled = \"" + offered + "\"\nget btnDesign.Enabled = \"" + offered
+                           + "\"\nget btnOk.Enabled = \"True\"\n"),
+              std::string::npos)
+        << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, ServerPlaceScript, ::testing::Values(TServerPlace::Local, TServerPlace::Remote),
+                         PlaceName);
 
 } // namespace
 } // namespace kvtest

@@ -52,12 +52,28 @@ public:
     }
 
     /// The client configuration with the interface code page ("936", "950", "437").
-    void SetUICodePage(const std::string& codePage) const
+    void SetUICodePage(const std::string& codePage)
     {
-        TempInstallation::WriteFile(Root() + "/client/TessaroC.ini",
-                                    "[CodePage]\nUICodePage=" + codePage
-                                        + "\n\n[Server Information]\nComputerName=127.0.0.1\n\n[WorkDLLPath]\nPackage="
-                                          KV_REPORT_MODULE_DIR "/\n");
+        uiCodePage_ = codePage;
+        WriteClientIni();
+    }
+
+    /// The client reaches the report server through the application server at host and port,
+    /// whose certificate the CA in caCertificateFile signed, instead of creating it here.
+    void ReachServerAt(const std::string& host, int port, const std::string& caCertificateFile)
+    {
+        serverInformation_ = "ComputerName=" + host + "\nServerPort=" + std::to_string(port)
+                             + "\nCaCertificateFile=" + caCertificateFile + "\n";
+        WriteClientIni();
+        // The work centre gets a registry store without the report server's class, so that
+        // nothing on its side can create one instead.
+        std::string registry = TempInstallation::ReadFile(RegistryFolder() + "/installation.reg");
+        const std::string key = "\n[HKEY_CLASSES_ROOT\\ReportCounterS.dmReportCounter\\InprocServer32]\n";
+        const std::size_t at = registry.find(key);
+        if (at != std::string::npos)
+            registry.erase(at, registry.find('\n', at + key.size()) + 1 - at);
+        clientRegistry_ = Root() + "/client-registry";
+        TempInstallation::WriteFile(clientRegistry_ + "/installation.reg", registry);
     }
 
     /// The server configuration as the demo installation has it: the interface code page 936
@@ -86,7 +102,8 @@ public:
         return env;
     }
 
-    /// Runs workcenter with the script, the password in $KV_PASSWORD.
+    /// Runs workcenter with the script, the password in $KV_PASSWORD (on the client's registry
+    /// store, see ReachServerAt).
     ScriptRun RunScript(const std::string& text, const std::string& password,
                         const std::map<std::string, std::string>& more = {}) const
     {
@@ -95,6 +112,8 @@ public:
         std::filesystem::permissions(script, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         std::map<std::string, std::string> environment = more;
         environment["KV_PASSWORD"] = password;
+        if (!clientRegistry_.empty())
+            environment["KV_REGISTRY"] = clientRegistry_;
         QProcess process;
         process.setProcessEnvironment(Environment(environment));
         process.start(KV_WORKCENTER_FILE, {"--script", QString::fromStdString(script)});
@@ -128,6 +147,19 @@ public:
     }
 
     std::string ReportFolder() const { return Root() + "/server/Report/"; }
+
+private:
+    void WriteClientIni() const
+    {
+        TempInstallation::WriteFile(Root() + "/client/TessaroC.ini",
+                                    "[CodePage]\nUICodePage=" + uiCodePage_ + "\n\n[Server Information]\n"
+                                        + serverInformation_ + "\n[WorkDLLPath]\nPackage=" KV_REPORT_MODULE_DIR "/\n");
+    }
+
+    std::string uiCodePage_ = "936";
+    std::string serverInformation_ = "ComputerName=127.0.0.1\n";
+    // The work centre's registry store when it differs from the installation's.
+    std::string clientRegistry_;
 };
 
 /// The report texts in the folder, by name.

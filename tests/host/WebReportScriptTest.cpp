@@ -1,9 +1,10 @@
-// "web报表" of WKOR52 run end to end as ADMIN with the web report site kvreportsite running on
-// a free loopback port (the installation's site row rewritten to it) and a desktop "open" action
-// that records what it is given: the browser object is sent to the viewer address, signed and
-// percent-encoded; the site answers that address with the report, whose grand total is the
-// tables' sum, and refuses the same address for another user.
-#include "ReportInstallation.h"
+// "web报表" of WKOR52 run end to end as ADMIN, with the report server in the work centre and on the
+// application server, the web report site kvreportsite running on a free loopback port (the
+// installation's site row rewritten to it) and a desktop "open" action that records what it is
+// given: the browser object is sent to the viewer address, signed and percent-encoded; the site
+// answers that address with the report, whose grand total is the tables' sum, and refuses the
+// same address for another user.
+#include "ServerPlaces.h"
 
 #include "common/FreePort.h"
 
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kvtest {
@@ -46,13 +48,14 @@ struct SiteRow {
     const char* Ending;
 };
 
-class WebReportScript : public ::testing::TestWithParam<SiteRow> {
+class WebReportScript : public ::testing::TestWithParam<std::tuple<SiteRow, TServerPlace>> {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(place.Ready());
         port = FreePort();
         demo.Database()->Execute("UPDATE CMSMA SET MA002 = ? WHERE MA001 = 'WEB01'",
-                                 {kv::erpdb::SqlText(SiteAddress() + GetParam().Ending)});
+                                 {kv::erpdb::SqlText(SiteAddress() + Row().Ending)});
         opener = demo.Root() + "/desktop/xdg-open";
         TempInstallation::WriteFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$0.log\"\n");
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
@@ -77,6 +80,7 @@ protected:
     }
 
     std::string SiteAddress() const { return "http://127.0.0.1:" + std::to_string(port); }
+    const SiteRow& Row() const { return std::get<0>(GetParam()); }
 
     /// The addresses the desktop's "open" action was given, once it was given one.
     std::string OpenedAddresses() const
@@ -87,7 +91,8 @@ protected:
         return TempInstallation::ReadFile(log);
     }
 
-    ReportInstallation demo;
+    PlacedInstallation place{std::get<1>(GetParam())};
+    ReportInstallation& demo = place.Demo();
     int port = 0;
     std::string opener;
     QProcess site;
@@ -113,7 +118,7 @@ TEST_P(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReport
     const std::string signature = TracedResult(run.Out, "ReportServer.SignReportView(");
     ASSERT_EQ(signature.size(), 64u + 3) << run.Out;
 
-    const std::string address = SiteAddress() + GetParam().Ending
+    const std::string address = SiteAddress() + Row().Ending
                                 + "/Server/ReportView.aspx?UserID=ADMIN&CompanyID=DEMO&DbName=DEMO&Culture=zh-CHS"
                                   "&ReportID=WKOR52&ExtName=&MainTable=WKOR52"
                                 + job + job + "0001&IsPageBreak='N'&SendKey=";
@@ -142,8 +147,13 @@ TEST_P(WebReportScript, TheBrowserOpensTheSignedViewerAddressWhichShowsTheReport
 }
 
 INSTANTIATE_TEST_SUITE_P(SiteRows, WebReportScript,
-                         ::testing::Values(SiteRow{"AddressAlone", ""}, SiteRow{"AddressEndingInSlash", "/"}),
-                         [](const ::testing::TestParamInfo<SiteRow>& info) { return std::string(info.param.Name); });
+                         ::testing::Combine(::testing::Values(SiteRow{"AddressAlone", ""},
+                                                              SiteRow{"AddressEndingInSlash", "/"}),
+                                            ::testing::Values(TServerPlace::Local, TServerPlace::Remote)),
+                         [](const ::testing::TestParamInfo<WebReportScript::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).Name)
+                                    + PlaceName({std::get<1>(info.param), info.index});
+                         });
 
 } // namespace
 } // namespace kvtest
