@@ -59,10 +59,12 @@ public:
         }
         void StartWrite()
         {
-            std::lock_guard lock(mutex_);
-            if (finishing_)
-                return;
-            writing_ = true;
+            {
+                std::lock_guard lock(mutex_);
+                if (finishing_)
+                    return;
+                writing_ = true;
+            }
             reactor_->StartWrite(&event_);
         }
         void WriteDone()
