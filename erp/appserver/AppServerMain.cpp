@@ -79,6 +79,9 @@ int Serve()
     Log("Serving on " + settings.Address + ":" + std::to_string(port) + (settings.PlainText ? " in plain text" : " with TLS"));
     WaitForStopSignal();
     Log("Stopping");
+    // Ended sessions finish their Watch calls, which the shutdown would otherwise cancel as if
+    // their clients had gone.
+    sessions.EndAll();
     server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
     return 0;
 }

@@ -197,12 +197,17 @@ grpc::Status TAppServerService::tokenLogin(const remote::LoginRequest& request, 
     return grpc::Status::OK;
 }
 
-grpc::Status TAppServerService::Logout(grpc::ServerContext*, const remote::LogoutRequest* request, remote::Empty*)
+grpc::Status TAppServerService::Logout(grpc::ServerContext* context, const remote::LogoutRequest* request,
+                                       remote::Empty*)
 {
     if (!request->session().empty())
         sessions_.End(request->session());
-    if (!request->token().empty())
-        sessions_.EndLogin(tokens_.Revoke(request->token()));
+    if (request->token().empty())
+        return grpc::Status::OK;
+    if (const std::optional<TLoginToken> ended = tokens_.Revoke(request->token())) {
+        sessions_.EndLogin(ended->LoginId);
+        log_("Logout: \"" + ended->User + "\" from " + context->peer());
+    }
     return grpc::Status::OK;
 }
 

@@ -21,9 +21,9 @@
 // for variants that cannot be read, NOT_FOUND for an unknown ProgID, ALREADY_EXISTS for a second
 // Watch of a session. A failure inside a server object (an unknown operation among them) comes
 // back in the reply as the object raised it. Every refusal ends that call only, and a refused
-// login writes nothing. Logins, refused logins, sessions whose client has gone and calls
-// refused for naming another user go to the service's log with the user code and the client's
-// address; passwords and tokens never do.
+// login writes nothing. Logins, refused logins, logouts of a token, sessions whose client has
+// gone and calls refused for naming another user go to the service's log with the user code and
+// the client's address; passwords and tokens never do.
 #include "erp/appserver/LoginLimits.h"
 #include "erp/appserver/LoginTokens.h"
 #include "erp/appserver/Sessions.h"
@@ -61,7 +61,7 @@ public:
 
     grpc::Status Login(grpc::ServerContext* context, const remote::LoginRequest* request,
                        remote::LoginReply* reply) override;
-    grpc::Status Logout(grpc::ServerContext*, const remote::LogoutRequest* request, remote::Empty*) override;
+    grpc::Status Logout(grpc::ServerContext* context, const remote::LogoutRequest* request, remote::Empty*) override;
     grpc::ServerWriteReactor<remote::WatchEvent>* Watch(grpc::CallbackServerContext* context,
                                                         const remote::SessionRequest* request) override;
     grpc::Status CreateObject(grpc::ServerContext*, const remote::CreateRequest* request,

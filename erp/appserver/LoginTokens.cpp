@@ -56,11 +56,16 @@ TLoginToken TLoginTokens::Check(const std::string& token)
     return {{}, loginId, found->second.User, found->second.Expires};
 }
 
-std::string TLoginTokens::Revoke(const std::string& token)
+std::optional<TLoginToken> TLoginTokens::Revoke(const std::string& token)
 {
     const std::string loginId = LoginIdOf(token);
     std::lock_guard lock(mutex_);
-    return logins_.erase(loginId) ? loginId : std::string();
+    const auto found = logins_.find(loginId);
+    if (found == logins_.end())
+        return std::nullopt;
+    TLoginToken ended{{}, loginId, found->second.User, found->second.Expires};
+    logins_.erase(found);
+    return ended;
 }
 
 void TLoginTokens::RevokeLogin(const std::string& loginId)

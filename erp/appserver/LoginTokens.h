@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace kv::appserver {
@@ -42,8 +43,8 @@ public:
     TLoginToken Issue(const std::string& user);
     /// The login of the token. Raises ELoginExpiredError.
     TLoginToken Check(const std::string& token);
-    /// Ends the token; its login id, or "" when there was no such token.
-    std::string Revoke(const std::string& token);
+    /// Ends the token; the login it was, or nothing when there was no such token.
+    std::optional<TLoginToken> Revoke(const std::string& token);
     void RevokeLogin(const std::string& loginId);
     std::size_t Count() const;
 

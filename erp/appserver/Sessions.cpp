@@ -81,13 +81,7 @@ TSessionTable::~TSessionTable()
     }
     wake_.notify_one();
     reaper_.join();
-    TEnded ended;
-    {
-        std::lock_guard lock(mutex_);
-        while (!sessions_.empty())
-            takeOut(sessions_.begin(), ended);
-    }
-    finish(ended);
+    EndAll();
 }
 
 std::string TSessionTable::Open(const std::string& user, const std::string& loginId)
@@ -154,6 +148,17 @@ void TSessionTable::EndLogin(const std::string& loginId)
                 takeOut(it, ended);
             it = next;
         }
+    }
+    finish(ended);
+}
+
+void TSessionTable::EndAll()
+{
+    TEnded ended;
+    {
+        std::lock_guard lock(mutex_);
+        while (!sessions_.empty())
+            takeOut(sessions_.begin(), ended);
     }
     finish(ended);
 }

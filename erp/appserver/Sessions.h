@@ -96,6 +96,8 @@ public:
     void End(const std::string& key);
     /// Ends every session the login opened.
     void EndLogin(const std::string& loginId);
+    /// Ends every session: the server stops.
+    void EndAll();
     /// Has the table's own thread end the session of the key at once: its client has gone, and
     /// whoever noticed should not wait for a call of the session to end.
     /// false when there is no such session.

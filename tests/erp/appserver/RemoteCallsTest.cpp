@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -587,17 +588,37 @@ TEST_F(RemoteCalls, TheSessionOfAClientThatHasGoneEndsAtOnce)
 TEST_F(RemoteCalls, ASessionThatEndsFinishesItsWatch)
 {
     TRawClient client(port);
-    ASSERT_TRUE(client.Login("COST01", "cost01").ok());
-    const std::string session = client.Reply.session();
-    TRawWatch watch(*client.Stub, session);
-    ASSERT_TRUE(watch.Attached());
-    client.Logout(session);
-    EXPECT_TRUE(watch.Ended().ok());
-    EXPECT_FALSE(WasLogged("the client has gone")) << "a logout is no client gone";
+    const std::function<void(const std::string&)> endings[] = {
+        [&](const std::string& session) { client.Logout(session); },
+        [&](const std::string&) { client.Logout({}, client.Reply.token()); },
+        [&](const std::string&) { sessions.EndAll(); },
+    };
+    for (const auto& end : endings) {
+        ASSERT_TRUE(client.Login("COST01", "cost01").ok());
+        const std::string session = client.Reply.session();
+        TRawWatch watch(*client.Stub, session);
+        ASSERT_TRUE(watch.Attached());
+        end(session);
+        EXPECT_TRUE(watch.Ended().ok());
+        EXPECT_EQ(sessions.Count(), 0u);
+    }
+    EXPECT_FALSE(WasLogged("the client has gone")) << "an ending of the server's is no client gone";
     EXPECT_EQ(TRawWatch(*client.Stub, "no such session").Ended().error_code(), grpc::StatusCode::UNAUTHENTICATED);
 }
 
-TEST_F(RemoteCalls, RequestsThatCannotBeReadStayWithTheirCallWhileAnotherClientWorks)
+TEST_F(RemoteCalls, TheTokenEndsWhenTheTransportAndItsLastConnectionHaveGone)
+{
+    auto transport = std::make_shared<remote::TGrpcAppServerTransport>(Options());
+    Variant echo = transport->Connect("127.0.0.1", port, "AppServerTest.Echo");
+    transport.reset();
+    EXPECT_EQ(OleInvoke(echo, "Count", {1}), Variant(1));
+    EXPECT_FALSE(WasLogged("Logout:")) << "the connection still uses the login";
+    echo = Variant();
+    EXPECT_TRUE(WasLogged("Logout: \"COST01\" from ipv4:127.0.0.1:"));
+    EXPECT_EQ(sessions.Count(), 0u);
+}
+
+TEST_F(RemoteCalls, RequestsTheServerCannotServeStayWithTheirCallWhileAnotherClientWorks)
 {
     std::atomic<bool> stop{false};
     auto worker = std::async(std::launch::async, [&] {
@@ -670,6 +691,28 @@ TEST_F(RemoteCalls, RequestsThatCannotBeReadStayWithTheirCallWhileAnotherClientW
         const grpc::Status status = invoke(*arg);
         EXPECT_EQ(status.error_code(), grpc::StatusCode::INVALID_ARGUMENT) << status.error_message();
         EXPECT_FALSE(status.error_message().empty());
+    }
+
+    // A ProgID the server does not know, an operation the object does not have.
+    {
+        remote::CreateRequest request;
+        request.set_session(session);
+        request.set_prog_id("AppServerTest.Missing");
+        remote::ObjectReply reply;
+        grpc::ClientContext context;
+        const grpc::Status status = client.Stub->CreateObject(&context, request, &reply);
+        EXPECT_EQ(status.error_code(), grpc::StatusCode::NOT_FOUND);
+        EXPECT_THAT(status.error_message(), HasSubstr("AppServerTest.Missing"));
+    }
+    {
+        remote::InvokeRequest request;
+        request.set_session(session);
+        request.set_object(object);
+        request.set_name("NoSuchOperation");
+        remote::InvokeReply reply;
+        grpc::ClientContext context;
+        EXPECT_TRUE(client.Stub->Invoke(&context, request, &reply).ok());
+        EXPECT_THAT(reply.error().message(), HasSubstr("NoSuchOperation"));
     }
 
     stop = true;
