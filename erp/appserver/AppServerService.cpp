@@ -215,27 +215,26 @@ grpc::ServerWriteReactor<remote::WatchEvent>* TAppServerService::Watch(grpc::Cal
                                                                          const remote::SessionRequest* request)
 {
     auto* reactor = new TWatchReactor();
-    std::shared_ptr<TSession> session;
+    const std::string key = request->session();
     try {
-        session = sessions_.Find(request->session());
+        const std::string who = "\"" + sessions_.Find(key)->User() + "\" from " + context->peer();
         const std::weak_ptr<TWatchReactor::TState> state = reactor->State();
-        if (!sessions_.Watch(request->session(), [state] {
+        if (!sessions_.Watch(key, [state] {
                 if (const auto live = state.lock())
                     live->Finish(grpc::Status::OK);
             })) {
             reactor->State()->Finish({grpc::StatusCode::ALREADY_EXISTS, "The session is watched already"});
             return reactor;
         }
+        // Only the session's own Watch call ends it when cancelled.
+        reactor->OnClientGone([this, key, who] {
+            if (sessions_.Abandon(key))
+                log_("Session of " + who + " ended: the client has gone");
+        });
     } catch (const EUnknownSessionError& error) {
         reactor->State()->Finish({grpc::StatusCode::UNAUTHENTICATED, error.what()});
         return reactor;
     }
-    const std::string key = request->session();
-    const std::string who = "\"" + session->User() + "\" from " + context->peer();
-    reactor->OnClientGone([this, key, who] {
-        if (sessions_.Abandon(key))
-            log_("Session of " + who + " ended: the client has gone");
-    });
     reactor->Attached();
     return reactor;
 }

@@ -16,7 +16,7 @@
 //     LoginFailureWindow=900   ;   this many seconds lock them out
 //     LoginLockOut=900         ;   for this many seconds
 //
-// Every number must be at least 1.
+// Every number but Port must be at least 1.
 // TLS is the rule: without both files, or with PlainText=Y on another address, the daemon does
 // not start.
 #include "erp/appserver/LoginLimits.h"

@@ -99,8 +99,8 @@ public:
     /// Ends every session: the server stops.
     void EndAll();
     /// Has the table's own thread end the session of the key at once: its client has gone, and
-    /// whoever noticed should not wait for a call of the session to end.
-    /// false when there is no such session.
+    /// whoever noticed should not wait for a call of the session to end. false when there is
+    /// no such session, or it is being ended already.
     bool Abandon(const std::string& key);
     std::size_t Count() const;
 

@@ -577,12 +577,15 @@ TEST_F(RemoteCalls, TheSessionOfAClientThatHasGoneEndsAtOnce)
         TRawWatch again(*client.Stub, session);
         EXPECT_EQ(again.Ended().error_code(), grpc::StatusCode::ALREADY_EXISTS);
     }
+    EXPECT_EQ(sessions.Count(), 1u) << "a refused second Watch call leaves the session alone";
 
     const auto dropped = std::chrono::steady_clock::now();
     ::shutdown(sockets[1], SHUT_RDWR);
-    ASSERT_TRUE(Eventually([&] { return sessions.Count() == 0 && freedObjects == 1; }));
+    ASSERT_TRUE(Eventually([&] {
+        return sessions.Count() == 0 && freedObjects == 1 && WasLogged("Session of \"COST01\" from ")
+               && WasLogged("ended: the client has gone");
+    }));
     EXPECT_LT(std::chrono::steady_clock::now() - dropped, std::chrono::seconds(5)) << "long before the time-out";
-    EXPECT_TRUE(WasLogged("ended: the client has gone"));
 }
 
 TEST_F(RemoteCalls, ASessionThatEndsFinishesItsWatch)
