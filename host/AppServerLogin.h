@@ -5,7 +5,8 @@
 // configuration ([Server Information] CaCertificateFile in TessaroC.ini). The transport holds
 // the password in memory only until the first login the server answers, and from then on the
 // token that login gave, which opens the later sessions until it expires (then the user logs in
-// again); neither is logged or written anywhere.
+// again); neither is logged or written anywhere. The login ends, and its token with it at the
+// server, with the next login or with the application object.
 #include <string>
 
 namespace kv {
