@@ -91,7 +91,7 @@ public:
     }
     ~TClientLogin()
     {
-        Wipe(password_);
+        forgetPassword();
         if (token_.empty())
             return;
         LogoutRequest request;
@@ -135,7 +135,7 @@ public:
         const bool byToken = !token_.empty() && tokenWhere_ == where;
         if (byToken)
             request.set_token(token_);
-        else if (!password_.empty())
+        else if (havePassword_)
             request.set_password(password_);
         else
             throw EOleException("The login has expired; log in again", "Application server " + where, E_FAIL);
@@ -144,12 +144,16 @@ public:
         const grpc::Status status = AppServer::NewStub(channel)->Login(context.get(), request, &reply);
         Wipe(*request.mutable_password());
         Wipe(*request.mutable_token());
-        if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED)
-            Wipe(byToken ? token_ : password_);
+        if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED) {
+            if (byToken)
+                Wipe(token_);
+            else
+                forgetPassword();
+        }
         if (!status.ok())
             Check(status, where);
         if (!byToken) {
-            Wipe(password_);
+            forgetPassword();
             token_ = reply.token();
             tokenWhere_ = where;
             tokenChannel_ = channel;
@@ -159,9 +163,16 @@ public:
     }
 
 private:
+    void forgetPassword()
+    {
+        Wipe(password_);
+        havePassword_ = false;
+    }
+
     TGrpcTransportOptions options_;
     std::mutex mutex_;
     std::string password_;
+    bool havePassword_ = true;
     std::string token_;
     std::string tokenWhere_;
     std::shared_ptr<grpc::Channel> tokenChannel_;

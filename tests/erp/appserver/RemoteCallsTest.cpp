@@ -82,7 +82,8 @@ protected:
               sessions,
               [this](const std::string& user, const std::string& password) {
                   ++passwordChecks;
-                  return (user == "COST01" && password == "cost01") || (user == "COST02" && password == "cost02");
+                  return (user == "COST01" && password == "cost01") || (user == "COST02" && password == "cost02")
+                       || (user == "COST03" && password.empty());
               },
               [this](const std::string& line) {
                   std::lock_guard lock(logMutex);
@@ -467,6 +468,12 @@ TEST_F(RemoteCalls, AWrongPasswordIsTriedOnlyOnce)
         }
     }
     EXPECT_EQ(passwordChecks, 1);
+}
+
+TEST_F(RemoteCalls, AnEmptyPasswordIsAPasswordToo)
+{
+    const Variant echo = remote::TGrpcAppServerTransport(Options("", "COST03")).Connect("127.0.0.1", port, "AppServerTest.Echo");
+    EXPECT_EQ(OleInvoke(echo, "Count", {1}), Variant(1));
 }
 
 TEST_F(RemoteCalls, TokensAreRefusedWhenExpiredUnknownOfAnotherUserOrLoggedOut)
