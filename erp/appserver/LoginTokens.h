@@ -2,8 +2,9 @@
 // The tokens of the application server's logins. A login with the password is given a token,
 // which opens the client's later sessions in place of the password until it expires (the
 // token lifetime after that login; later logins with it do not extend it) or the client logs
-// out. The server keeps only a hash of each token (BLAKE2b-256), which also names the login its
-// sessions belong to; the token itself is never kept or logged.
+// out. Sessions opened before the token expired go on until they end themselves; a logout of
+// the token ends them. The server keeps only a hash of each token (BLAKE2b-256), which also
+// names the login its sessions belong to; the token itself is never kept or logged.
 #include "platform/os/Exception.h"
 
 #include <chrono>

@@ -11,10 +11,12 @@
 // then forgets (also when that server refused it as wrong); the token that server gave opens
 // the later sessions there: those of later connections, and a new one when a session has ended
 // on the server (timed out) under a connection still in use, whose objects made by ProgID are
-// then made again. A login the server refuses for now (too many failed logins, too many
-// sessions) keeps the password for a later try. Once the token has expired, or for another
-// server, calls raise "The login has expired; log in again": the user logs in anew, which
-// installs a new transport. The token is ended at the server when the transport and the last
+// then made again (what they held in the ended session, such as the plans LoadTable chose, is
+// not carried over; objects that calls gave back raise "... has ended; open the connection
+// again"). A login the server refuses for now (too many failed logins, too many sessions)
+// keeps the password for a later try. Once the token has expired, or for another server once
+// the password is forgotten, calls raise "The login has expired; log in again": the user logs
+// in anew, which installs a new transport. The token is ended at the server when the transport and the last
 // of its connections have gone. Neither is logged or written anywhere.
 //
 // The channel is TLS, checked against the CA of the options; plain text is only accepted to a
