@@ -2,9 +2,11 @@
 // The work centre's way to the application server: once a user has logged in, the socket
 // connections of this process (the condition form's "MainMidas" among them) reach the server
 // daemon kvappserver as that user. The channel is TLS, checked against the CA file of the client
-// configuration ([Server Information] CaCertificateFile in TessaroC.ini). The password is held
-// by the transport in memory only, for the logins of the connections; it is never logged or
-// written anywhere.
+// configuration ([Server Information] CaCertificateFile in TessaroC.ini). The transport holds
+// the password in memory only until the first login the server answers, and from then on the
+// token that login gave, which opens the later sessions until it expires (then the user logs in
+// again); neither is logged or written anywhere. The login ends, and its token with it at the
+// server, with the next login or with the application object.
 #include <string>
 
 namespace kv {

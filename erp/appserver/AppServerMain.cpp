@@ -61,13 +61,16 @@ int WaitForStopSignal()
 int Serve()
 {
     const TAppServerSettings settings = ReadAppServerSettings();
-    TSessionTable sessions(settings.SessionTimeout);
-    TAppServerService service(sessions, CheckInstallationLogin, Log);
+    TSessionTable sessions(settings.SessionTimeout, settings.Sessions);
+    TLoginPolicy policy;
+    policy.TokenLifetime = settings.TokenLifetime;
+    policy.Failures = settings.LoginFailures;
+    TAppServerService service(sessions, CheckInstallationLogin, Log, policy);
     grpc::ServerBuilder builder;
     int port = 0;
     const std::string address = settings.Address + ":" + std::to_string(settings.Port);
     builder.AddListeningPort(address, CredentialsOf(settings), &port);
-    builder.SetMaxReceiveMessageSize(64 * 1024 * 1024);
+    ConfigureServerChannel(builder);
     builder.RegisterService(&service);
     const std::unique_ptr<grpc::Server> server = builder.BuildAndStart();
     if (!server || port == 0)
@@ -76,6 +79,9 @@ int Serve()
     Log("Serving on " + settings.Address + ":" + std::to_string(port) + (settings.PlainText ? " in plain text" : " with TLS"));
     WaitForStopSignal();
     Log("Stopping");
+    // Ended sessions finish their Watch calls, which the shutdown would otherwise cancel as if
+    // their clients had gone.
+    sessions.EndAll();
     server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
     return 0;
 }

@@ -20,6 +20,15 @@ std::string ServerFile(const TTessaroIniS& ini, const TIniFile& file, const char
     return IsAbsolutePath(name) ? name : ini.ServerPath() + name;
 }
 
+// A number of the section that must be at least 1.
+int PositiveNumber(const TIniFile& file, const char* key, int defaultValue, const std::string& where)
+{
+    const int value = file.ReadInteger(Section, key, defaultValue);
+    if (value < 1)
+        throw EAppServerSettingsError(std::string(key) + " must be at least 1 in " + where);
+    return value;
+}
+
 } // namespace
 
 TAppServerSettings ReadAppServerSettings()
@@ -34,10 +43,15 @@ TAppServerSettings ReadAppServerSettings()
     settings.Port = file.ReadInteger(Section, "Port", settings.Port);
     if (settings.Port < 0 || settings.Port > 65535)
         throw EAppServerSettingsError("Port " + std::to_string(settings.Port) + " is not a port number in " + where);
-    const int timeout = file.ReadInteger(Section, "SessionTimeout", 1800);
-    if (timeout < 1)
-        throw EAppServerSettingsError("SessionTimeout must be at least 1 second in " + where);
-    settings.SessionTimeout = std::chrono::seconds(timeout);
+    settings.SessionTimeout = std::chrono::seconds(PositiveNumber(file, "SessionTimeout", 1800, where));
+    settings.TokenLifetime = std::chrono::seconds(PositiveNumber(file, "TokenLifetime", 28800, where));
+    settings.Sessions.MaxSessions = static_cast<std::size_t>(
+        PositiveNumber(file, "MaxSessions", static_cast<int>(settings.Sessions.MaxSessions), where));
+    settings.Sessions.MaxSessionsPerUser = static_cast<std::size_t>(
+        PositiveNumber(file, "MaxSessionsPerUser", static_cast<int>(settings.Sessions.MaxSessionsPerUser), where));
+    settings.LoginFailures.MaxFailures = PositiveNumber(file, "MaxLoginFailures", 5, where);
+    settings.LoginFailures.Window = std::chrono::seconds(PositiveNumber(file, "LoginFailureWindow", 900, where));
+    settings.LoginFailures.LockOut = std::chrono::seconds(PositiveNumber(file, "LoginLockOut", 900, where));
     settings.PlainText = SameText(Trim(file.ReadString(Section, "PlainText", "N")), "Y");
     settings.CertificateFile = ServerFile(ini, file, "Certificate");
     settings.KeyFile = ServerFile(ini, file, "Key");

@@ -9,9 +9,18 @@
 //     Key=appserver.key        ; its private key (PEM)
 //     PlainText=N              ; Y serves without TLS: only on a loopback address
 //     SessionTimeout=1800      ; seconds without a call after which a session ends
+//     TokenLifetime=28800      ; seconds a login's token opens new sessions without the password
+//     MaxSessions=1000         ; sessions of all users together
+//     MaxSessionsPerUser=100   ; sessions of one user
+//     MaxLoginFailures=5       ; failed logins of one user or from one address within
+//     LoginFailureWindow=900   ;   this many seconds lock them out
+//     LoginLockOut=900         ;   for this many seconds
 //
+// Every number but Port must be at least 1.
 // TLS is the rule: without both files, or with PlainText=Y on another address, the daemon does
 // not start.
+#include "erp/appserver/LoginLimits.h"
+#include "erp/appserver/Sessions.h"
 #include "platform/os/Exception.h"
 
 #include <chrono>
@@ -32,6 +41,9 @@ struct TAppServerSettings {
     std::string KeyFile;
     bool PlainText = false;
     std::chrono::milliseconds SessionTimeout{1800 * 1000};
+    std::chrono::milliseconds TokenLifetime{28800 * 1000};
+    TSessionLimits Sessions;
+    TLoginLimitSettings LoginFailures;
 };
 
 /// The settings of the installation's server configuration. Raises EAppServerSettingsError

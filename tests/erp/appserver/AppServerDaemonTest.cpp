@@ -1,14 +1,16 @@
 // The report server called through the remote connection against kvappserver on loopback with
 // TLS, on a generated demo installation: jobs stored and plans saved and loaded as on this
-// machine; a session listing and finishing only its user's jobs; wrong logins, foreign user codes
-// and untrusted servers refused with nothing written; a server that dies or stops answering
-// gives the connection failure instead of a hang.
+// machine, every operation the report forms call answering as on this machine; a session
+// listing and finishing only its user's jobs; wrong logins, foreign user codes and untrusted
+// servers refused with nothing written; a server that dies or stops answering gives the
+// connection failure instead of a hang; a client process killed has its session ended at once.
 #include "TestCertificates.h"
 
 #include "erp/reportserver/JobConditions.h"
 #include "erp/reportserver/ReportServerFixture.h"
 #include "platform/net/SocketConnection.h"
 #include "platform/net/remote/GrpcTransport.h"
+#include "platform/text/CodePage.h"
 #include "platform/ui/DB.h"
 
 #include <gmock/gmock.h>
@@ -16,7 +18,10 @@
 #include <QtCore/QProcess>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <thread>
 #include <future>
@@ -48,6 +53,7 @@ protected:
         TempInstallation::WriteFile(install.Root() + "/server/TessaroS.ini",
                                     "[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n"
                                     "[Job Worker]\nProgram=/bin/true\n"
+                                    "[WebReport]\nLinkKey=" + std::string(64, '7') + "\n"
                                     "[App Server]\nAddress=127.0.0.1\nPort=0\nCertificate=" + certificates.ServerCertificate
                                         + "\nKey=" + certificates.ServerKey + "\n");
         daemon.setProgram(KV_APPSERVER_FILE);
@@ -138,6 +144,15 @@ protected:
         const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
         const std::size_t end = line.rfind(')');
         return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
+    }
+    // What the daemon wrote to its logs in the installation.
+    std::string DaemonLog() const
+    {
+        std::string text;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(install.Root()))
+            if (entry.path().filename().string().rfind("Alert_kvappserver_", 0) == 0)
+                text += TempInstallation::ReadFile(entry.path().string());
+        return text;
     }
     std::string JobCount() { return Scalar("SELECT COUNT(*) FROM KVCJB"); }
     std::string PlanCount() { return Scalar("SELECT COUNT(*) FROM GENES"); }
@@ -253,6 +268,98 @@ TEST_F(AppServerDaemon, AServerThatStopsAnsweringGivesTheConnectionFailureAtTheD
     const Variant remote = Connect(login);
     StopDaemon();
     EXPECT_THAT(CallFailure([&] { kv::OleInvoke(remote, "SQLType"); }), HasSubstr("cannot be reached"));
+}
+
+TEST_F(AppServerDaemon, EveryOperationTheReportFormsCallAnswersAsOnThisMachine)
+{
+    const Variant remote = Connect();
+    const auto both = [&](const std::string& operation, const std::vector<Variant>& args) {
+        std::vector<Variant> remoteArgs = args;
+        const Variant remoteAnswer = kv::OleInvoke(remote, operation, remoteArgs);
+        return std::pair(remoteAnswer, Call(operation, args));
+    };
+    const auto [power, localPower] = both("GetPower", {VarArrayOf({u"DEMO", u"COST01", u"WKOR52", u""})});
+    EXPECT_EQ(power, localPower);
+    EXPECT_EQ(kv::VarArrayHighBound(power, 1), 5);
+
+    const std::string job = kv::OleInvoke(remote, "Request1", {JobConditions(), u"PC1"}).AsString();
+    EXPECT_EQ(Scalar("SELECT JB004 || ' ' || JB002 FROM KVCJB WHERE JB001 = ?", {kv::erpdb::SqlText(job)}),
+              "COST01 WKOR52");
+    const auto [signature, localSignature] =
+        both("SignReportView", {Variant(kv::Utf8ToUtf16(job)), Variant(u"COST01"), Variant(u"DEMO"), Variant(u"zh-CHS")});
+    EXPECT_EQ(signature.AsString().size(), 64u);
+    EXPECT_EQ(signature, localSignature);
+
+    EXPECT_EQ(kv::OleInvoke(remote, "Request", {u"not conditions"}), Variant(u"ERROR"));
+    EXPECT_EQ(kv::OleInvoke(remote, "ErrorDescript"), Variant(u"The conditions must be an array, but is OleStr"))
+        << "the reason is the remote object's own";
+
+    const auto key = [](const char16_t* name) { return VarArrayOf({name, u"COST01", u"WKOR52"}); };
+    const auto plans = [&] {
+        kv::OleInvoke(remote, "LoadTable", {VarArrayOf({u"COST01", u"WKOR52"})});
+        kv::TComponent owner(nullptr);
+        auto* dataSet = new kv::TClientDataSet(&owner);
+        dataSet->SetAppServer(remote);
+        dataSet->SetProviderName("pvdConSave");
+        dataSet->Open();
+        std::vector<std::string> names;
+        for (dataSet->First(); !dataSet->Eof(); dataSet->Next())
+            names.push_back(dataSet->FieldByName("NCONDITION")->AsString());
+        return names;
+    };
+    EXPECT_EQ(kv::OleInvoke(remote, "InsertConTable",
+                            {VarArrayOf({u"月结", u"COST01", u"20250119", u"WKOR52", Structure, Values, false})}),
+              Variant(u""));
+    EXPECT_EQ(kv::OleInvoke(remote, "ChangeConName", {key(u"月结"), key(u"月末结账")}), Variant(u""));
+    EXPECT_THAT(plans(), ::testing::ElementsAre("月末结账"));
+    EXPECT_EQ(kv::OleInvoke(remote, "DeleteConTable", {key(u"月末结账")}), Variant(u""));
+    EXPECT_THAT(plans(), ::testing::IsEmpty());
+}
+
+TEST_F(AppServerDaemon, TheSessionOfAClientProcessKilledEndsAtOnce)
+{
+    QProcess client;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("KV_TEST_APPSERVER_PORT", QString::number(port));
+    environment.insert("KV_TEST_APPSERVER_CA", QString::fromStdString(TestCertificates().CaCertificate));
+    client.setProcessEnvironment(environment);
+    client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    client.start(QString::fromLocal8Bit(std::filesystem::read_symlink("/proc/self/exe").c_str()),
+                 {"--gtest_also_run_disabled_tests", "--gtest_filter=AppServerClientProcess.DISABLED_HoldsASession"});
+    std::string output;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (output.find("session open") == std::string::npos && std::chrono::steady_clock::now() < deadline
+           && client.state() != QProcess::NotRunning)
+        if (client.waitForReadyRead(1000))
+            output += client.readAllStandardOutput().toStdString();
+    ASSERT_NE(output.find("session open"), std::string::npos) << output;
+    ASSERT_THAT(DaemonLog(), HasSubstr("Login: \"COST01\""));
+
+    client.kill();
+    ASSERT_TRUE(client.waitForFinished(10000));
+    const auto killed = std::chrono::steady_clock::now();
+    while (DaemonLog().find("ended: the client has gone") == std::string::npos) {
+        ASSERT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(10))
+            << "the session outlived its client:\n" << DaemonLog();
+        std::this_thread::yield();
+    }
+}
+
+// The client process of the test above: it opens a session and holds it until it is killed (at
+// most five minutes). It runs only when that test starts it.
+TEST(AppServerClientProcess, DISABLED_HoldsASession)
+{
+    const char* port = std::getenv("KV_TEST_APPSERVER_PORT");
+    const char* ca = std::getenv("KV_TEST_APPSERVER_CA");
+    ASSERT_TRUE(port && ca);
+    kv::remote::TGrpcTransportOptions options;
+    options.UserCode = "COST01";
+    options.Password = "cost01";
+    options.CaCertificateFile = ca;
+    const Variant remote = kv::remote::TGrpcAppServerTransport(options).Connect("127.0.0.1", std::atoi(port),
+                                                                                "ReportCounterS.dmReportCounter");
+    std::cout << "session open" << std::endl;
+    std::this_thread::sleep_for(std::chrono::minutes(5));
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+// Failed logins counted per user and per client address within the window, the lock-out they
+// lead to and its end, and what clears them.
+#include "erp/appserver/LoginLimits.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using kv::appserver::PeerAddress;
+using kv::appserver::TLoginLimits;
+
+struct TStep {
+    enum TKind { Fail, Succeed, Wait } Kind;
+    const char* User = "COST01";
+    const char* Address = "ipv4:10.0.0.5";
+    std::chrono::minutes Minutes{0};
+};
+
+TEST(LoginLimits, FailuresWithinTheWindowLockTheUserAndTheAddressOut)
+{
+    const TStep fail{TStep::Fail};
+    const TStep succeed{TStep::Succeed};
+    const TStep wait14{TStep::Wait, "", "", 14min};
+    const struct {
+        const char* Name;
+        std::vector<TStep> Steps;
+        const char* User;
+        const char* Address;
+        std::chrono::milliseconds Locked;
+    } rows[] = {
+        {"four failures", {fail, fail, fail, fail}, "COST01", "ipv4:10.0.0.5", 0ms},
+        {"five failures", {fail, fail, fail, fail, fail}, "COST01", "ipv4:10.0.0.5", 15min},
+        {"the user from another address", {fail, fail, fail, fail, fail}, "COST01", "ipv4:10.0.0.6", 15min},
+        {"another user from the address",
+         {{TStep::Fail, "A"}, {TStep::Fail, "B"}, {TStep::Fail, "C"}, {TStep::Fail, "D"}, {TStep::Fail, "E"}},
+         "COST02", "ipv4:10.0.0.5", 15min},
+        {"another user from another address", {fail, fail, fail, fail, fail}, "COST02", "ipv4:10.0.0.6", 0ms},
+        {"a success between", {fail, fail, fail, fail, succeed, fail, fail, fail, fail}, "COST01", "ipv4:10.0.0.5", 0ms},
+        {"failures older than the window", {fail, fail, fail, fail, {TStep::Wait, "", "", 16min}, fail}, "COST01",
+         "ipv4:10.0.0.5", 0ms},
+        {"failures spread within the window", {fail, fail, wait14, fail, fail, fail}, "COST01", "ipv4:10.0.0.5", 15min},
+        {"part of the lock-out passed", {fail, fail, fail, fail, fail, wait14}, "COST01", "ipv4:10.0.0.5", 1min},
+        {"the lock-out passed", {fail, fail, fail, fail, fail, {TStep::Wait, "", "", 15min}}, "COST01",
+         "ipv4:10.0.0.5", 0ms},
+    };
+    for (const auto& row : rows) {
+        auto now = std::chrono::system_clock::time_point(std::chrono::hours(24 * 365 * 50));
+        TLoginLimits limits({}, [&] { return now; });
+        for (const TStep& step : row.Steps) {
+            if (step.Kind == TStep::Fail)
+                limits.Failed(step.User, step.Address);
+            else if (step.Kind == TStep::Succeed)
+                limits.Succeeded(step.User, step.Address);
+            else
+                now += step.Minutes;
+        }
+        EXPECT_EQ(limits.LockedFor(row.User, row.Address), row.Locked) << row.Name;
+    }
+}
+
+TEST(LoginLimits, TheAddressOfAPeerLeavesOutThePort)
+{
+    EXPECT_EQ(PeerAddress("ipv4:10.0.0.5:51234"), "ipv4:10.0.0.5");
+    EXPECT_EQ(PeerAddress("ipv6:[::1]:51234"), "ipv6:[::1]");
+    EXPECT_EQ(PeerAddress("unix:/run/kv.sock"), "unix:/run/kv.sock");
+}
+
+} // namespace
