@@ -149,10 +149,11 @@ private:
     std::string server_;
 };
 
+// Removed when the program ends, unless it was abandoned.
 TLoadInstallation& Installation()
 {
-    static TLoadInstallation* installation = new TLoadInstallation();
-    return *installation;
+    static TLoadInstallation installation;
+    return installation;
 }
 
 // ---- the calls of one round --------------------------------------------------------------------
