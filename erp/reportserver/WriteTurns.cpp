@@ -6,15 +6,16 @@
 
 namespace kv::reportserver {
 
-void RunWriteTransaction(erpdb::TConnection& connection, const std::function<void()>& work)
+void RunWriteTransaction(erpdb::TConnection& connection, const std::function<void()>& work,
+                         std::chrono::milliseconds maxTurnWait)
 {
-    if (connection.Engine() != erpdb::TEngine::SQLite || connection.InTransaction()) {
+    if (connection.Engine() != erpdb::TEngine::SQLite) {
         connection.RunInTransaction(work);
         return;
     }
-    // Recursive: a writer in its turn may write through a second connection of its thread.
-    static std::recursive_mutex turns;
-    const std::lock_guard turn(turns);
+    static std::timed_mutex turns;
+    std::unique_lock turn(turns, std::defer_lock);
+    (void)turn.try_lock_for(maxTurnWait);
     connection.RunInTransaction(work);
 }
 
