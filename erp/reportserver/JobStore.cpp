@@ -4,6 +4,7 @@
 #include "erp/reportserver/Arguments.h"
 #include "erp/reportserver/JobRequest.h"
 #include "erp/reportserver/VariantText.h"
+#include "erp/reportserver/WriteTurns.h"
 #include "platform/os/StrUtils.h"
 #include "support/JobCalendar.h"
 
@@ -96,7 +97,7 @@ std::string StoreJob(erpdb::TConnection& connection, const Variant& conditions, 
     const std::string storedConditions = VariantToText(conditions);
     const std::string stamp = DateTimeStamp(now);
     std::string number;
-    connection.RunInTransaction([&] {
+    RunWriteTransaction(connection, [&] {
         connection.LockForWriting("KVCJB");
         const erpdb::TRows rows = connection.Select(
             std::string("INSERT INTO KVCJB (") + JobColumns + ") VALUES (" + NextJobNumberSql
@@ -116,7 +117,7 @@ std::string StoreJob(erpdb::TConnection& connection, const Variant& conditions, 
 void FinishJob(erpdb::TConnection& connection, const std::string& number, const std::string& message,
                TDateTime reported)
 {
-    connection.RunInTransaction([&] {
+    RunWriteTransaction(connection, [&] {
         const int changed = connection.Execute("UPDATE KVCJB SET JB011 = ?, JB013 = ?, JB016 = ? WHERE JB001 = ?",
                                                {SqlText(JobStatus::Done), SqlText(DateTimeStamp(reported)),
                                                 SqlText(message), SqlText(number)});

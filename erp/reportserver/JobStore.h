@@ -4,7 +4,9 @@
 //
 // A job number is eight digits, counted up from "00000001" across the installation; the
 // statement that stores a job takes the next one, so two servers submitting at once never get
-// the same number. The condition array is kept as VariantText (JB014).
+// the same number. The condition array is kept as VariantText (JB014). Jobs are stored and
+// finished in write transactions that take their turn (WriteTurns.h), so many sessions of one
+// server submitting at once on SQLite all get their jobs stored.
 #include "platform/ole/Variant.h"
 
 #include <optional>

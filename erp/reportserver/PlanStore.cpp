@@ -2,6 +2,7 @@
 
 #include "erp/db/Database.h"
 #include "erp/reportserver/Arguments.h"
+#include "erp/reportserver/WriteTurns.h"
 #include "platform/os/DateTime.h"
 #include "platform/os/StrUtils.h"
 #include "platform/text/CodePage.h"
@@ -93,7 +94,7 @@ void SavePlan(erpdb::TConnection& connection, const TPlan& plan, bool replace)
 {
     CheckKey(plan.Key);
     CheckDate8(plan.CreateDate);
-    connection.RunInTransaction([&] {
+    RunWriteTransaction(connection, [&] {
         if (!PlanExists(connection, plan.Key)) {
             connection.Execute("INSERT INTO GENES (NCONDITION, CREATOR, PROGRAMME, SCONDITION, VCONDITION, CREATE_DATE) "
                                "VALUES (?, ?, ?, ?, ?, ?)",
@@ -113,7 +114,7 @@ void SavePlan(erpdb::TConnection& connection, const TPlan& plan, bool replace)
 void DeletePlan(erpdb::TConnection& connection, const TPlanKey& key)
 {
     CheckOwner(key);
-    connection.RunInTransaction([&] {
+    RunWriteTransaction(connection, [&] {
         if (connection.Execute("DELETE FROM GENES WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",
                                KeyValues(key))
             == 0)
@@ -128,7 +129,7 @@ void RenamePlan(erpdb::TConnection& connection, const TPlanKey& key, const std::
     if (newName == key.Name)
         return;
     const TPlanKey renamed{newName, key.Creator, key.Programme};
-    connection.RunInTransaction([&] {
+    RunWriteTransaction(connection, [&] {
         if (PlanExists(connection, renamed))
             RaiseTaken(renamed);
         if (connection.Execute("UPDATE GENES SET NCONDITION = ? WHERE NCONDITION = ? AND CREATOR = ? AND PROGRAMME = ?",

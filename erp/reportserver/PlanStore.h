@@ -2,7 +2,7 @@
 // Saved condition plans (GENES): one named set of control values per user and program, kept for
 // the condition form's plan list. The key is the name, the creator and the program, compared
 // exactly (letter case counts); a name is not trimmed and holds at most 20 bytes in code page
-// 936.
+// 936. Plans are written in write transactions that take their turn (WriteTurns.h).
 #include "platform/ui/DB.h"
 
 #include <string>
