@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -214,6 +215,37 @@ struct TConnection::TImpl {
         }
     }
 
+    // Create makes every table that is missing. ReadWrite adds the tables a database made by an
+    // earlier version of the program lacks, and touches nothing when none is missing, so the
+    // creation statements (and the locks they take on PostgreSQL) are not run on every open.
+    void CreateTablesAsNeeded(TEngine engine, TDatabaseKind kind, const std::string& schema)
+    {
+        if (Mode == TOpenMode::Create || (Mode == TOpenMode::ReadWrite && LacksTables(engine, kind, schema)))
+            RunCreation(CreateStatements(engine, kind, schema));
+    }
+
+    bool LacksTables(TEngine engine, TDatabaseKind kind, const std::string& schema)
+    {
+        QSqlQuery query(Database);
+        const std::string sql =
+            engine == TEngine::SQLite
+                ? "SELECT upper(name) FROM " + (schema.empty() ? std::string("main") : schema)
+                      + ".sqlite_master WHERE type = 'table'"
+                : "SELECT upper(table_name) FROM information_schema.tables WHERE table_schema = lower(?)";
+        query.prepare(QString::fromStdString(sql));
+        if (engine == TEngine::PostgreSQL)
+            query.bindValue(0, QString::fromStdString(schema));
+        if (!query.exec())
+            RaiseStatementError(query, sql);
+        std::set<std::string> present;
+        while (query.next())
+            present.insert(query.value(0).toString().toStdString());
+        for (const TTableDef& table : SchemaTables())
+            if (table.Database == kind && present.count(table.Name) == 0)
+                return true;
+        return false;
+    }
+
     // Statements without values run unprepared: PostgreSQL prepares only queries and changes of
     // rows, not SET or ATTACH-like commands.
     void Exec(const std::string& sql, const TValues& values = {})
@@ -249,8 +281,7 @@ struct TConnection::TImpl {
         Database.setDatabaseName(SqliteUri(path, Mode));
         if (!Database.open())
             throw EDatabaseError("The system database \"" + path + "\" cannot be opened: " + ErrorText(Database.lastError()));
-        if (Mode == TOpenMode::Create)
-            RunCreation(CreateStatements(TEngine::SQLite, TDatabaseKind::System, ""));
+        CreateTablesAsNeeded(TEngine::SQLite, TDatabaseKind::System, "");
     }
 
     // The server's database, without asking for any schema in it.
@@ -275,10 +306,9 @@ struct TConnection::TImpl {
     void OpenPostgreSql()
     {
         ConnectPostgreSql();
-        if (Mode == TOpenMode::Create)
-            RunCreation(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::System, PostgreSqlSystemSchema));
-        else
+        if (Mode != TOpenMode::Create)
             RequirePostgreSqlSchema(PostgreSqlSystemSchema, "system database");
+        CreateTablesAsNeeded(TEngine::PostgreSQL, TDatabaseKind::System, PostgreSqlSystemSchema);
         if (Mode == TOpenMode::ReadOnly)
             Exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
         Exec(std::string("SET search_path TO ") + PostgreSqlSystemSchema);
@@ -312,16 +342,14 @@ struct TConnection::TImpl {
         // The schema name is a checked identifier; the file's address is bound.
         Exec("ATTACH DATABASE ? AS " + dbName, {SqliteUri(path, Mode)});
         CompanyDbName = dbName;
-        if (Mode == TOpenMode::Create)
-            RunCreation(CreateStatements(TEngine::SQLite, TDatabaseKind::Company, dbName));
+        CreateTablesAsNeeded(TEngine::SQLite, TDatabaseKind::Company, dbName);
     }
 
     void UsePostgreSqlCompany(const std::string& dbName)
     {
-        if (Mode == TOpenMode::Create)
-            RunCreation(CreateStatements(TEngine::PostgreSQL, TDatabaseKind::Company, dbName));
-        else
+        if (Mode != TOpenMode::Create)
             RequirePostgreSqlSchema(dbName, "company database");
+        CreateTablesAsNeeded(TEngine::PostgreSQL, TDatabaseKind::Company, dbName);
         Exec("SET search_path TO " + dbName + ", " + PostgreSqlSystemSchema);
         CompanyDbName = dbName;
     }
@@ -392,7 +420,14 @@ TStatement TConnection::Prepare(const std::string& sql)
 
 int TConnection::Execute(const std::string& sql, const TValues& values)
 {
-    return Prepare(sql).Execute(values);
+    if (!values.empty())
+        return Prepare(sql).Execute(values);
+    CheckThread();
+    QSqlQuery query(impl_->Database);
+    if (!query.exec(QString::fromStdString(sql)))
+        RaiseStatementError(query, sql);
+    const int changed = query.numRowsAffected();
+    return changed < 0 ? 0 : changed;
 }
 
 TRows TConnection::Select(const std::string& sql, const TValues& values)

@@ -57,7 +57,8 @@ public:
 /// How a connection treats its databases.
 enum class TOpenMode {
     ReadOnly,  // nothing can be written; a missing database is an error
-    ReadWrite, // a missing or read-only database is an error
+    ReadWrite, // a missing or read-only database is an error; tables added to the program since
+               // the database was made are created
     Create     // missing databases are created with their tables; existing ones are kept
 };
 
@@ -154,7 +155,7 @@ public:
 
     /// Prepares a statement with "?" placeholders.
     TStatement Prepare(const std::string& sql);
-    /// Prepares and runs a statement once; the number of rows it changed.
+    /// Runs a statement once (prepared when it has values); the number of rows it changed.
     int Execute(const std::string& sql, const TValues& values = {});
     /// Prepares and runs a query once; every row.
     TRows Select(const std::string& sql, const TValues& values = {});

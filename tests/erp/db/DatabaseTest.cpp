@@ -134,6 +134,24 @@ TEST_P(DatabaseTest, ReadOnlyConnectionWritesNothing)
     EXPECT_EQ(Count(*reader, "INVMB"), 0);
 }
 
+TEST_P(DatabaseTest, ReadWriteAddsTheTablesAnEarlierVersionDidNotMake)
+{
+    {
+        auto connection = Open();
+        connection->Execute("INSERT INTO ADMMC (MC001, MC003) VALUES ('DEMO', 'DEMO')");
+        connection->Execute("DROP TABLE KVCJW");
+        connection->Execute("DROP TABLE CSTMP");
+    }
+    {
+        auto reader = Open(TOpenMode::ReadOnly);
+        EXPECT_EQ(TablesNamed(*reader, "", "KVCJW"), 0) << "a read-only connection creates nothing";
+    }
+    auto connection = Open();
+    EXPECT_EQ(TablesNamed(*connection, "", "KVCJW"), 1);
+    EXPECT_EQ(TablesNamed(*connection, "DEMO", "CSTMP"), 1);
+    EXPECT_EQ(Count(*connection, "ADMMC"), 1) << "the rows already there stay";
+}
+
 TEST_P(DatabaseTest, FailedTransactionRollsBackBothDatabases)
 {
     auto connection = Open();

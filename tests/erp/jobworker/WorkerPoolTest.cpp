@@ -79,7 +79,7 @@ TEST_F(JobWorkerPool, AClaimPassesOverAJobAnotherWorkerIsClaiming)
     const std::string first = Submit(kvtest::JobConditions());
     const std::string second = Submit(kvtest::JobConditions());
     auto own = erpdb::TConnection::Open(settings, erpdb::TOpenMode::ReadWrite);
-    own->Select("SELECT set_config('lock_timeout', '10s', false)"); // a claim that waits fails, never hangs
+    own->Execute("SET lock_timeout = '10s'"); // a claim that waits fails, never hangs
     TJobRunner runner(*own, {}, {}, "936", "", Ignore);
 
     std::optional<TClaim> claim;
