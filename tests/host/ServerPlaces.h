@@ -8,6 +8,7 @@
 // from the report server object: in the work centre's process here, in the daemon's there. The
 // worker works until it is stopped; StopJobWorkers ends the workers of an installation.
 #include "ReportInstallation.h"
+#include "common/AppServerProcess.h"
 #include "erp/appserver/TestCertificates.h"
 
 #include "erp/common/JobWorkerLock.h"
@@ -46,57 +47,21 @@ public:
         const TTestCertificates& certificates = TestCertificates();
         demo.WriteServerIni(moreSections + "\n[App Server]\nAddress=127.0.0.1\nPort=0\nCertificate="
                             + certificates.ServerCertificate + "\nKey=" + certificates.ServerKey + "\n");
-        daemon_.setProcessEnvironment(demo.Environment());
-        daemon_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        daemon_.start(KV_APPSERVER_FILE, {});
-        port_ = ServingPort();
-        demo.ReachServerAt("localhost", port_, certificates.CaCertificate);
-    }
-    ~AppServerDaemon()
-    {
-        if (daemon_.state() == QProcess::NotRunning)
-            return;
-        daemon_.terminate();
-        if (!daemon_.waitForFinished(10000))
-            daemon_.kill();
-        daemon_.waitForFinished(10000);
+        process_ = std::make_unique<AppServerProcess>(KV_APPSERVER_FILE, demo.Environment());
+        demo.ReachServerAt("localhost", Port(), certificates.CaCertificate);
     }
     AppServerDaemon(const AppServerDaemon&) = delete;
     AppServerDaemon& operator=(const AppServerDaemon&) = delete;
 
     /// The port it serves on; 0 when it did not start.
-    int Port() const { return port_; }
+    int Port() const { return process_->Port(); }
 
     /// What it wrote to its logs in the installation.
-    std::string Log() const
-    {
-        std::string text;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(demo_.Root()))
-            if (entry.path().filename().string().rfind("Alert_kvappserver_", 0) == 0)
-                text += TempInstallation::ReadFile(entry.path().string());
-        return text;
-    }
+    std::string Log() const { return AppServerProcess::Log(demo_.Root()); }
 
 private:
-    // The port from the daemon's "serving on" line; 0 when it does not come within 30 seconds.
-    int ServingPort()
-    {
-        std::string output;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
-            if (daemon_.waitForReadyRead(1000))
-                output += daemon_.readAllStandardOutput().toStdString();
-        const std::string prefix = "kvappserver: serving on 127.0.0.1:";
-        if (output.rfind(prefix, 0) != 0) {
-            ADD_FAILURE() << "kvappserver did not start: " << output << daemon_.readAllStandardError().toStdString();
-            return 0;
-        }
-        return std::stoi(output.substr(prefix.size()));
-    }
-
     const ReportInstallation& demo_;
-    QProcess daemon_;
-    int port_ = 0;
+    std::unique_ptr<AppServerProcess> process_;
 };
 
 /// The server configuration's section that makes the report server start the real job worker,

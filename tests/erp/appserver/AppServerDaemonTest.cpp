@@ -6,6 +6,8 @@
 // connection failure instead of a hang; a client process killed has its session ended at once.
 #include "TestCertificates.h"
 
+#include "common/AppServerProcess.h"
+
 #include "erp/reportserver/JobConditions.h"
 #include "erp/reportserver/ReportServerFixture.h"
 #include "platform/net/SocketConnection.h"
@@ -56,37 +58,13 @@ protected:
                                     "[WebReport]\nLinkKey=" + std::string(64, '7') + "\n"
                                     "[App Server]\nAddress=127.0.0.1\nPort=0\nCertificate=" + certificates.ServerCertificate
                                         + "\nKey=" + certificates.ServerKey + "\n");
-        daemon.setProgram(KV_APPSERVER_FILE);
-        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        daemon.start();
-        port = ServingPort();
+        daemon = std::make_unique<AppServerProcess>(KV_APPSERVER_FILE);
+        port = daemon->Port();
     }
     ~AppServerDaemon() override
     {
         kv::SetAppServerTransport(nullptr);
-        if (daemon.state() != QProcess::NotRunning) {
-            ::kill(static_cast<pid_t>(daemon.processId()), SIGCONT);
-            daemon.terminate();
-            if (!daemon.waitForFinished(10000))
-                daemon.kill();
-            daemon.waitForFinished(10000);
-        }
-    }
-
-    // The port from the daemon's "serving on" line; 0 when it does not come within 30 seconds.
-    int ServingPort()
-    {
-        std::string output;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
-            if (daemon.waitForReadyRead(1000))
-                output += daemon.readAllStandardOutput().toStdString();
-        const std::string prefix = "kvappserver: serving on 127.0.0.1:";
-        if (output.rfind(prefix, 0) != 0) {
-            ADD_FAILURE() << "kvappserver did not start: " << output;
-            return 0;
-        }
-        return std::stoi(output.substr(prefix.size()));
+        daemon->Stop();
     }
 
     /// The report server through the remote connection.
@@ -129,7 +107,7 @@ protected:
     // after this returns.
     void StopDaemon()
     {
-        const auto pid = static_cast<pid_t>(daemon.processId());
+        const auto pid = static_cast<pid_t>(daemon->Process().processId());
         ::kill(pid, SIGSTOP);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (ProcessState(pid) != 'T') {
@@ -145,19 +123,11 @@ protected:
         const std::size_t end = line.rfind(')');
         return end != std::string::npos && end + 2 < line.size() ? line[end + 2] : '?';
     }
-    // What the daemon wrote to its logs in the installation.
-    std::string DaemonLog() const
-    {
-        std::string text;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(install.Root()))
-            if (entry.path().filename().string().rfind("Alert_kvappserver_", 0) == 0)
-                text += TempInstallation::ReadFile(entry.path().string());
-        return text;
-    }
+    std::string DaemonLog() const { return AppServerProcess::Log(install.Root()); }
     std::string JobCount() { return Scalar("SELECT COUNT(*) FROM KVCJB"); }
     std::string PlanCount() { return Scalar("SELECT COUNT(*) FROM GENES"); }
 
-    QProcess daemon;
+    std::unique_ptr<AppServerProcess> daemon;
     int port = 0;
 };
 
@@ -254,8 +224,8 @@ TEST_F(AppServerDaemon, AServerKilledInMidCallGivesTheConnectionFailure)
     StopDaemon();
     const auto started = std::chrono::steady_clock::now();
     auto call = std::async(std::launch::async, [&] { return CallFailure([&] { kv::OleInvoke(remote, "SQLType"); }); });
-    daemon.kill();
-    ASSERT_TRUE(daemon.waitForFinished(10000));
+    daemon->Process().kill();
+    ASSERT_TRUE(daemon->Process().waitForFinished(10000));
     EXPECT_THAT(call.get(), HasSubstr("cannot be reached"));
     EXPECT_LT(std::chrono::steady_clock::now() - started, login.CallTimeout) << "no wait for the deadline";
     EXPECT_EQ(Scalar("SELECT JB001 FROM KVCJB"), job);

@@ -5,6 +5,8 @@
 // own and nothing is lost; the job worker then runs each background job exactly once.
 #include "TestCertificates.h"
 
+#include "common/AppServerProcess.h"
+
 #include "erp/db/DemoGenerator.h"
 #include "erp/reportserver/JobConditions.h"
 #include "erp/reportserver/ReportServerFixture.h"
@@ -56,34 +58,8 @@ protected:
                                                           u"sp01.style;", u"sp_Range\x03" u"202501\x03" u"202512", false})}),
                       Variant(u""))
                 << user.Code;
-        daemon.setProgram(KV_APPSERVER_FILE);
-        daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        daemon.start();
-        port = ServingPort();
-    }
-    ~ConcurrentClients() override
-    {
-        if (daemon.state() == QProcess::NotRunning)
-            return;
-        daemon.terminate();
-        if (!daemon.waitForFinished(10000))
-            daemon.kill();
-        daemon.waitForFinished(10000);
-    }
-
-    int ServingPort()
-    {
-        std::string output;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (output.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline)
-            if (daemon.waitForReadyRead(1000))
-                output += daemon.readAllStandardOutput().toStdString();
-        const std::string prefix = "kvappserver: serving on 127.0.0.1:";
-        if (output.rfind(prefix, 0) != 0) {
-            ADD_FAILURE() << "kvappserver did not start: " << output;
-            return 0;
-        }
-        return std::stoi(output.substr(prefix.size()));
+        daemon = std::make_unique<AppServerProcess>(KV_APPSERVER_FILE);
+        port = daemon->Port();
     }
 
     // One client's session from login to logout, on the thread it runs on.
@@ -151,7 +127,7 @@ protected:
         EXPECT_EQ(worker.exitCode(), 0);
     }
 
-    QProcess daemon;
+    std::unique_ptr<AppServerProcess> daemon;
     int port = 0;
 };
 
