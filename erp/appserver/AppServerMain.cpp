@@ -65,6 +65,7 @@ int Serve()
     TLoginPolicy policy;
     policy.TokenLifetime = settings.TokenLifetime;
     policy.Failures = settings.LoginFailures;
+    policy.PasswordChecks = settings.PasswordChecks;
     TAppServerService service(sessions, CheckInstallationLogin, Log, policy);
     grpc::ServerBuilder builder;
     int port = 0;

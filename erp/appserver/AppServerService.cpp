@@ -130,7 +130,8 @@ void ConfigureServerChannel(grpc::ServerBuilder& builder)
 TAppServerService::TAppServerService(TSessionTable& sessions, TLoginCheck checkLogin, TServiceLog log,
                                      TLoginPolicy policy)
     : sessions_(sessions), checkLogin_(std::move(checkLogin)), log_(std::move(log)),
-      tokens_(policy.TokenLifetime, policy.Clock), limits_(policy.Failures, policy.Clock)
+      tokens_(policy.TokenLifetime, policy.Clock), limits_(policy.Failures, policy.Clock),
+      passwordChecks_(policy.PasswordChecks, policy.PasswordCheckWait)
 {
 }
 
@@ -160,7 +161,13 @@ grpc::Status TAppServerService::passwordLogin(const remote::LoginRequest& reques
         log_("Login refused: " + who + ": locked out for " + retry + " after failed logins");
         return {grpc::StatusCode::RESOURCE_EXHAUSTED, "Too many failed logins; try again in " + retry};
     }
-    if (request.user().empty() || !checkLogin_(request.user(), request.password())) {
+    const std::optional<bool> accepted = passwordChecks_.Run(
+        [&] { return !request.user().empty() && checkLogin_(request.user(), request.password()); });
+    if (!accepted) {
+        log_("Login refused: " + who + ": every password check is busy");
+        return {grpc::StatusCode::RESOURCE_EXHAUSTED, "The server is busy with other logins; try again in a moment"};
+    }
+    if (!*accepted) {
         limits_.Failed(request.user(), address);
         log_("Login refused: " + who);
         return {grpc::StatusCode::UNAUTHENTICATED, "The user code or the password is wrong"};

@@ -16,8 +16,8 @@
 //
 // Refusals are gRPC statuses with a message: UNAUTHENTICATED for a wrong login, an expired or
 // unknown token ("The login has expired; log in again") or an unknown session,
-// RESOURCE_EXHAUSTED for a locked-out login (saying when to try again) or a session past the
-// limits, PERMISSION_DENIED for a call naming another user (UserArguments.h), INVALID_ARGUMENT
+// RESOURCE_EXHAUSTED for a locked-out login (saying when to try again), a login that found every
+// password check busy, or a session past the limits, PERMISSION_DENIED for a call naming another user (UserArguments.h), INVALID_ARGUMENT
 // for variants that cannot be read, NOT_FOUND for an unknown ProgID, ALREADY_EXISTS for a second
 // Watch of a session. A failure inside a server object (an unknown operation among them) comes
 // back in the reply as the object raised it. Every refusal ends that call only, and a refused
@@ -48,6 +48,9 @@ bool CheckInstallationLogin(const std::string& user, const std::string& password
 struct TLoginPolicy {
     std::chrono::milliseconds TokenLifetime{8 * 60 * 60 * 1000};
     TLoginLimitSettings Failures;
+    /// Password checks at once, and how long a login waits for one before it is refused as busy.
+    int PasswordChecks = 4;
+    std::chrono::milliseconds PasswordCheckWait{5000};
     TLoginClock Clock = std::chrono::system_clock::now;
 };
 
@@ -87,6 +90,7 @@ private:
     TServiceLog log_;
     TLoginTokens tokens_;
     TLoginLimits limits_;
+    TPasswordCheckSlots passwordChecks_;
 };
 
 } // namespace kv::appserver

@@ -52,6 +52,7 @@ TAppServerSettings ReadAppServerSettings()
     settings.LoginFailures.MaxFailures = PositiveNumber(file, "MaxLoginFailures", 5, where);
     settings.LoginFailures.Window = std::chrono::seconds(PositiveNumber(file, "LoginFailureWindow", 900, where));
     settings.LoginFailures.LockOut = std::chrono::seconds(PositiveNumber(file, "LoginLockOut", 900, where));
+    settings.PasswordChecks = PositiveNumber(file, "MaxPasswordChecks", settings.PasswordChecks, where);
     settings.PlainText = SameText(Trim(file.ReadString(Section, "PlainText", "N")), "Y");
     settings.CertificateFile = ServerFile(ini, file, "Certificate");
     settings.KeyFile = ServerFile(ini, file, "Key");

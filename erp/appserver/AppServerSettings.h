@@ -15,6 +15,8 @@
 //     MaxLoginFailures=5       ; failed logins of one user or from one address within
 //     LoginFailureWindow=900   ;   this many seconds lock them out
 //     LoginLockOut=900         ;   for this many seconds
+//     MaxPasswordChecks=4      ; password checks at once (each takes about 64 MB); a login
+//                              ; that finds none free within 5 seconds is refused as busy
 //
 // Every number but Port must be at least 1.
 // TLS is the rule: without both files, or with PlainText=Y on another address, the daemon does
@@ -44,6 +46,7 @@ struct TAppServerSettings {
     std::chrono::milliseconds TokenLifetime{28800 * 1000};
     TSessionLimits Sessions;
     TLoginLimitSettings LoginFailures;
+    int PasswordChecks = 4;
 };
 
 /// The settings of the installation's server configuration. Raises EAppServerSettingsError

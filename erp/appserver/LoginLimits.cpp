@@ -67,6 +67,30 @@ void TLoginLimits::dropStale(TRecords& records, system_clock::time_point now) co
     }
 }
 
+TPasswordCheckSlots::TPasswordCheckSlots(int slots, std::chrono::milliseconds wait) : wait_(wait), free_(slots) {}
+
+std::optional<bool> TPasswordCheckSlots::Run(const std::function<bool()>& check)
+{
+    {
+        std::unique_lock lock(mutex_);
+        if (!freed_.wait_for(lock, wait_, [&] { return free_ > 0; }))
+            return std::nullopt;
+        --free_;
+    }
+    struct TRelease {
+        TPasswordCheckSlots& Slots;
+        ~TRelease()
+        {
+            {
+                const std::lock_guard lock(Slots.mutex_);
+                ++Slots.free_;
+            }
+            Slots.freed_.notify_one();
+        }
+    } release{*this};
+    return check();
+}
+
 std::string PeerAddress(const std::string& peer)
 {
     const std::size_t colon = peer.rfind(':');

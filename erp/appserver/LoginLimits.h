@@ -5,12 +5,20 @@
 // count as failures). A successful login clears the counts of its user and its address. Logins
 // with a token are not counted or locked out: a token cannot be guessed, and a client holding
 // one keeps working while someone else guesses its user's password.
+//
+// Password checks at once are limited too (TPasswordCheckSlots): each check computes a
+// memory-hard hash of about 64 MB, so a burst of logins from many addresses could otherwise take
+// the server's memory. A login that finds no free slot within the wait is refused as busy; it
+// does not count as a failure.
 #include "erp/appserver/LoginTokens.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace kv::appserver {
@@ -47,6 +55,21 @@ private:
     std::mutex mutex_;
     TRecords users_;
     TRecords addresses_;
+};
+
+class TPasswordCheckSlots {
+public:
+    TPasswordCheckSlots(int slots, std::chrono::milliseconds wait);
+
+    /// The result of check, run in a free slot; std::nullopt when no slot came free within the
+    /// wait (check did not run).
+    std::optional<bool> Run(const std::function<bool()>& check);
+
+private:
+    const std::chrono::milliseconds wait_;
+    std::mutex mutex_;
+    std::condition_variable freed_;
+    int free_;
 };
 
 /// The client's address of a gRPC peer ("ipv4:10.0.0.5:51234" -> "ipv4:10.0.0.5"), without

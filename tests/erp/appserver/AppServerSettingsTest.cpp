@@ -56,7 +56,7 @@ TEST_F(AppServerSettings, TheFilesStandBesideTheServerConfiguration)
 TEST_F(AppServerSettings, LoginsAndSessionsTakeTheirLimitsFromTheSection)
 {
     WriteSection("Certificate=a\nKey=b\nTokenLifetime=3600\nMaxSessions=50\nMaxSessionsPerUser=4\n"
-                 "MaxLoginFailures=3\nLoginFailureWindow=60\nLoginLockOut=300\n");
+                 "MaxLoginFailures=3\nLoginFailureWindow=60\nLoginLockOut=300\nMaxPasswordChecks=2\n");
     const auto settings = ReadAppServerSettings();
     EXPECT_EQ(settings.TokenLifetime, std::chrono::hours(1));
     EXPECT_EQ(settings.Sessions.MaxSessions, 50u);
@@ -64,6 +64,7 @@ TEST_F(AppServerSettings, LoginsAndSessionsTakeTheirLimitsFromTheSection)
     EXPECT_EQ(settings.LoginFailures.MaxFailures, 3);
     EXPECT_EQ(settings.LoginFailures.Window, std::chrono::minutes(1));
     EXPECT_EQ(settings.LoginFailures.LockOut, std::chrono::minutes(5));
+    EXPECT_EQ(settings.PasswordChecks, 2);
 }
 
 TEST_F(AppServerSettings, PlainTextOnlyOnALoopbackAddress)
@@ -86,6 +87,7 @@ TEST_F(AppServerSettings, WhatWouldServeUnsafelyOrNotAtAllIsRefused)
         {"MaxSessionsPerUser=0\nCertificate=a\nKey=b\n", "MaxSessionsPerUser must be at least 1"},
         {"MaxLoginFailures=0\nCertificate=a\nKey=b\n", "MaxLoginFailures must be at least 1"},
         {"LoginLockOut=0\nCertificate=a\nKey=b\n", "LoginLockOut must be at least 1"},
+        {"MaxPasswordChecks=0\nCertificate=a\nKey=b\n", "MaxPasswordChecks must be at least 1"},
     };
     for (const auto& [lines, message] : cases)
         EXPECT_THAT(Failure(lines), HasSubstr(message)) << lines;

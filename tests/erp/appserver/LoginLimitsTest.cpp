@@ -1,9 +1,13 @@
 // Failed logins counted per user and per client address within the window, the lock-out they
-// lead to and its end, and what clears them.
+// lead to and its end, and what clears them; password checks held to their number of slots.
 #include "erp/appserver/LoginLimits.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -11,6 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 using kv::appserver::PeerAddress;
 using kv::appserver::TLoginLimits;
+using kv::appserver::TPasswordCheckSlots;
 
 struct TStep {
     enum TKind { Fail, Succeed, Wait } Kind;
@@ -66,6 +71,46 @@ TEST(LoginLimits, TheAddressOfAPeerLeavesOutThePort)
     EXPECT_EQ(PeerAddress("ipv4:10.0.0.5:51234"), "ipv4:10.0.0.5");
     EXPECT_EQ(PeerAddress("ipv6:[::1]:51234"), "ipv6:[::1]");
     EXPECT_EQ(PeerAddress("unix:/run/kv.sock"), "unix:/run/kv.sock");
+}
+
+TEST(PasswordCheckSlots, AFullHouseRefusesAfterTheWaitAndAFreedSlotServesTheNext)
+{
+    TPasswordCheckSlots slots(2, 50ms);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    bool release = false;
+    const auto heldCheck = [&] {
+        std::unique_lock lock(mutex);
+        ++inside;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        return true;
+    };
+    auto first = std::async(std::launch::async, [&] { return slots.Run(heldCheck); });
+    auto second = std::async(std::launch::async, [&] { return slots.Run(heldCheck); });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return inside == 2; });
+    }
+    bool ran = false;
+    EXPECT_EQ(slots.Run([&] { return ran = true; }), std::nullopt) << "both slots are taken";
+    EXPECT_FALSE(ran);
+    {
+        const std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    EXPECT_EQ(first.get(), true);
+    EXPECT_EQ(second.get(), true);
+    EXPECT_EQ(slots.Run([] { return false; }), false) << "a freed slot runs the check and gives its answer";
+}
+
+TEST(PasswordCheckSlots, ACheckThatRaisesFreesItsSlot)
+{
+    TPasswordCheckSlots slots(1, 50ms);
+    EXPECT_THROW(slots.Run([]() -> bool { throw std::runtime_error("database gone"); }), std::runtime_error);
+    EXPECT_EQ(slots.Run([] { return true; }), true);
 }
 
 } // namespace

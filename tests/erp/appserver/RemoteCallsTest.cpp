@@ -569,6 +569,45 @@ TEST_F(RemoteCalls, SessionsBeyondTheLimitsAreRefused)
     limitedServer->Shutdown();
 }
 
+TEST_F(RemoteCalls, ALoginThatFindsEveryPasswordCheckBusyIsRefusedAndNotCountedAsFailed)
+{
+    std::promise<void> checking;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    appserver::TSessionTable table(std::chrono::minutes(5));
+    appserver::TLoginPolicy policy;
+    policy.PasswordChecks = 1;
+    policy.PasswordCheckWait = std::chrono::milliseconds(50);
+    policy.Failures.MaxFailures = 1;
+    appserver::TAppServerService busyService(
+        table,
+        [&](const std::string& user, const std::string&) {
+            if (user == "COST01") {
+                checking.set_value();
+                released.wait();
+            }
+            return true;
+        },
+        [](const std::string&) {}, policy);
+    int busyPort = 0;
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &busyPort);
+    builder.RegisterService(&busyService);
+    const auto busyServer = builder.BuildAndStart();
+
+    TRawClient first(busyPort);
+    auto held = std::async(std::launch::async, [&] { return first.Login("COST01", "x"); });
+    checking.get_future().wait();
+    TRawClient second(busyPort);
+    const grpc::Status busy = second.Login("COST02", "x");
+    EXPECT_EQ(busy.error_code(), grpc::StatusCode::RESOURCE_EXHAUSTED);
+    EXPECT_EQ(busy.error_message(), "The server is busy with other logins; try again in a moment");
+    release.set_value();
+    EXPECT_TRUE(held.get().ok());
+    EXPECT_TRUE(second.Login("COST02", "x").ok()) << "a busy refusal does not lock the user out";
+    busyServer->Shutdown();
+}
+
 TEST_F(RemoteCalls, TheSessionOfAClientThatHasGoneEndsAtOnce)
 {
     int sockets[2];
