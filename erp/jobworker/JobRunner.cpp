@@ -269,6 +269,13 @@ void TJobRunner::RecoverJob(const std::string& number, TDateTime now)
 
 int TJobRunner::RunDueJobs(TDateTime now, const std::function<bool()>& stopRequested)
 {
+    if (connection_.Engine() == erpdb::TEngine::PostgreSQL) {
+        try {
+            RecoverGoneWorkers(now);
+        } catch (const std::exception& error) {
+            log_(std::string("The runs of workers that are gone cannot be looked for: ") + error.what());
+        }
+    }
     int runs = 0;
     std::string after;
     while (!stopRequested()) {

@@ -26,7 +26,9 @@
 // died: RecoverInterrupted marks the runs failed, one-off jobs failed, and periodic jobs active
 // again with their next run after the present. On SQLite every job running then is a dead
 // worker's. On PostgreSQL only the claims of workers that are gone count (WorkerPresence.h); a
-// live worker's runs, on this machine or another, are left alone.
+// live worker's runs, on this machine or another, are left alone. There every pass of
+// RunDueJobs first does the same, so a worker that died on one machine has its runs failed by
+// the workers that go on elsewhere, without waiting for a worker to start.
 #include "erp/jobworker/Delivery.h"
 #include "erp/jobworker/ServerModuleRun.h"
 #include "erp/jobworker/WorkerPresence.h"

@@ -148,6 +148,34 @@ TEST_F(JobWorkerPool, EveryJobRunsOnceAmongFourWorkers)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJW"), "0") << "finished runs leave no claim";
 }
 
+TEST_F(JobWorkerPool, AWorkerThatGoesOnFailsTheRunOfOneThatIsGoneAtItsNextPass)
+{
+    const std::string abandoned = Submit(kvtest::JobConditions());
+    auto liveConnection = erpdb::TConnection::Open(settings, erpdb::TOpenMode::ReadWrite);
+    int calls = 0;
+    TJobRunner live(
+        *liveConnection,
+        [&](const std::string&, const Variant&) {
+            ++calls;
+            return TModuleOutcome{true, "done"};
+        },
+        {}, "936", "", Ignore);
+    live.RecoverInterrupted(Now());
+    {
+        auto goneConnection = erpdb::TConnection::Open(settings, erpdb::TOpenMode::ReadWrite);
+        TJobRunner gone(*goneConnection, {}, {}, "936", "", Ignore);
+        ASSERT_TRUE(gone.ClaimNext(Now()));
+    } // the other worker ends in its run
+    const std::string next = Submit(kvtest::JobConditions());
+
+    live.RunDueJobs(Now(), [] { return false; });
+    EXPECT_EQ(JobField(abandoned, "JB011"), "4");
+    EXPECT_EQ(JobField(abandoned, "JB016"), InterruptedRunMessage);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM KVCJW"), "0") << "the gone worker's claim is over";
+    EXPECT_EQ(JobField(next, "JB011"), "3");
+    EXPECT_EQ(calls, 1) << "the abandoned job does not run again";
+}
+
 TEST_F(JobWorkerPool, WorkersNumberTheMessagesOfOneUsersInboxApart)
 {
     constexpr int Workers = 4;
