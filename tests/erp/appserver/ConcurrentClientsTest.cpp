@@ -1,8 +1,9 @@
 // Many clients at once against kvappserver on loopback with TLS, on a generated demo
-// installation: each client logs in on a connection of its own and makes the calls the report
-// condition form makes (rights, engine, the plan list and a plan through the plan provider, a
-// background job and a job generated at once). Every job is stored once under a number of its
-// own and nothing is lost; the job worker then runs each background job exactly once.
+// installation on SQLite and on PostgreSQL: each client logs in on a connection of its own and
+// makes the calls the report condition form makes (rights, engine, the plan list and a plan
+// through the plan provider, a background job and a job generated at once). Every job is stored
+// once under a number of its own and nothing is lost; the job worker then runs each background
+// job exactly once.
 #include "TestCertificates.h"
 
 #include "common/AppServerProcess.h"
@@ -42,14 +43,14 @@ struct TClientRun {
     std::string Failure;
 };
 
-class ConcurrentClients : public ReportServerTest {
+class ConcurrentClients : public ReportServerEngineTest {
 protected:
     ConcurrentClients()
     {
         const TTestCertificates& certificates = TestCertificates();
         TempInstallation::WriteFile(install.Root() + "/server/TessaroS.ini",
-                                    "[CodePage]\nUICodePage=936\n[DBE Setting]\nMainDBType=SQLite\nMainDBName=Data\n"
-                                    "[WorkDLLPath]\nModules=" KV_SERVER_MODULE_FOLDER "\n"
+                                    "[CodePage]\nUICodePage=936\n[DBE Setting]\n" + databaseLines
+                                        + "[WorkDLLPath]\nModules=" KV_SERVER_MODULE_FOLDER "\n"
                                     "[Job Worker]\nProgram=/bin/true\n"
                                     "[App Server]\nAddress=127.0.0.1\nPort=0\nCertificate=" + certificates.ServerCertificate
                                         + "\nKey=" + certificates.ServerKey + "\n");
@@ -79,8 +80,8 @@ protected:
             const Variant conditions = JobConditions(shape);
             for (; run.Rounds < RoundsPerClient; ++run.Rounds) {
                 kv::OleInvoke(remote, "GetPower", {VarArrayOf({u"DEMO", shape.User, u"WKOR52", u""})});
-                if (kv::OleInvoke(remote, "SQLType").AsInteger() != 0)
-                    throw kv::Exception("SQLType is not SQLite");
+                if (kv::OleInvoke(remote, "SQLType").AsInteger() != (GetParam() == kv::erpdb::TEngine::SQLite ? 0 : 1))
+                    throw kv::Exception("SQLType does not name the installation's engine");
                 kv::OleInvoke(remote, "LoadTable", {VarArrayOf({shape.User, u"WKOR52"})});
                 kv::TComponent owner(nullptr);
                 auto* plans = new kv::TClientDataSet(&owner);
@@ -131,7 +132,9 @@ protected:
     int port = 0;
 };
 
-TEST_F(ConcurrentClients, EveryJobIsStoredOnceAndEveryBackgroundJobRunsOnce)
+INSTANTIATE_TEST_SUITE_P(Engines, ConcurrentClients, BothEngines, EngineName);
+
+TEST_P(ConcurrentClients, EveryJobIsStoredOnceAndEveryBackgroundJobRunsOnce)
 {
     ASSERT_NE(port, 0);
     const std::vector<TClientRun> runs = RunClientsAtOnce();
