@@ -308,6 +308,12 @@ private:
         return {reply.object(), status};
     }
     DispatchPtr proxyOf(std::uint64_t number, const std::string& progId);
+    /// Sends a request about one of the session's objects by the stub's method, fill setting
+    /// what is particular to the call; the reply, once what the object raised is raised.
+    template <class Request, class Fill>
+    InvokeReply objectCall(const TRemoteObject& object, const std::string& name,
+                           grpc::Status (AppServer::Stub::*send)(grpc::ClientContext*, const Request&, InvokeReply*),
+                           Fill fill);
     static void raiseServerError(const InvokeReply& reply)
     {
         if (reply.has_error())
@@ -365,22 +371,34 @@ std::uint64_t LiveNumber(const TRemoteObject& object, const std::string& where)
     return object.Number();
 }
 
-Variant TRemoteSession::Invoke(const TRemoteObject& object, const std::string& name, std::vector<Variant>& args)
+template <class Request, class Fill>
+InvokeReply TRemoteSession::objectCall(const TRemoteObject& object, const std::string& name,
+                                       grpc::Status (AppServer::Stub::*send)(grpc::ClientContext*, const Request&,
+                                                                             InvokeReply*),
+                                       Fill fill)
 {
-    std::lock_guard lock(mutex_);
     InvokeReply reply;
     call([&](const std::string& key) {
-        InvokeRequest request;
+        Request request;
         request.set_session(key);
         request.set_object(LiveNumber(object, where_));
         request.set_name(name);
-        for (const Variant& arg : args)
-            EncodeVariant(arg, *request.add_args(), this);
+        fill(request);
         reply.Clear();
         auto context = NewContext(callTimeout_);
-        return std::pair(0, stub_->Invoke(context.get(), request, &reply));
+        return std::pair(0, ((*stub_).*send)(context.get(), request, &reply));
     });
     raiseServerError(reply);
+    return reply;
+}
+
+Variant TRemoteSession::Invoke(const TRemoteObject& object, const std::string& name, std::vector<Variant>& args)
+{
+    std::lock_guard lock(mutex_);
+    const InvokeReply reply = objectCall(object, name, &AppServer::Stub::Invoke, [&](InvokeRequest& request) {
+        for (const Variant& arg : args)
+            EncodeVariant(arg, *request.add_args(), this);
+    });
     if (reply.args_size() != static_cast<int>(args.size()))
         throw EOleError("The application server " + where_ + " gave back " + std::to_string(reply.args_size())
                         + " arguments for " + std::to_string(args.size()));
@@ -395,35 +413,15 @@ Variant TRemoteSession::Invoke(const TRemoteObject& object, const std::string& n
 Variant TRemoteSession::Get(const TRemoteObject& object, const std::string& name)
 {
     std::lock_guard lock(mutex_);
-    InvokeReply reply;
-    call([&](const std::string& key) {
-        PropertyRequest request;
-        request.set_session(key);
-        request.set_object(LiveNumber(object, where_));
-        request.set_name(name);
-        reply.Clear();
-        auto context = NewContext(callTimeout_);
-        return std::pair(0, stub_->GetProperty(context.get(), request, &reply));
-    });
-    raiseServerError(reply);
-    return DecodeVariant(reply.result(), this);
+    return DecodeVariant(objectCall(object, name, &AppServer::Stub::GetProperty, [](PropertyRequest&) {}).result(),
+                         this);
 }
 
 void TRemoteSession::Put(const TRemoteObject& object, const std::string& name, const Variant& value)
 {
     std::lock_guard lock(mutex_);
-    InvokeReply reply;
-    call([&](const std::string& key) {
-        PropertyRequest request;
-        request.set_session(key);
-        request.set_object(LiveNumber(object, where_));
-        request.set_name(name);
-        EncodeVariant(value, *request.mutable_value(), this);
-        reply.Clear();
-        auto context = NewContext(callTimeout_);
-        return std::pair(0, stub_->PutProperty(context.get(), request, &reply));
-    });
-    raiseServerError(reply);
+    objectCall(object, name, &AppServer::Stub::PutProperty,
+               [&](PropertyRequest& request) { EncodeVariant(value, *request.mutable_value(), this); });
 }
 
 // The proxies are taken out of the table first: one let go of meanwhile leaves the table.
