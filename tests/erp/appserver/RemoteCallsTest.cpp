@@ -104,6 +104,23 @@ protected:
         server->Shutdown();
     }
 
+    // A server of a test's own, for a service set up otherwise than the fixture's, on a free
+    // loopback port; shut down when it goes.
+    struct TOwnServer {
+        std::unique_ptr<grpc::Server> Server;
+        int Port = 0;
+        ~TOwnServer() { Server->Shutdown(); }
+    };
+    static std::unique_ptr<TOwnServer> Serve(grpc::Service& ownService)
+    {
+        auto own = std::make_unique<TOwnServer>();
+        grpc::ServerBuilder builder;
+        builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &own->Port);
+        builder.RegisterService(&ownService);
+        own->Server = builder.BuildAndStart();
+        return own;
+    }
+
     // Tokens live an hour and five failed logins lock out for a quarter of an hour, on a clock
     // the tests move.
     appserver::TLoginPolicy Policy()
@@ -547,13 +564,9 @@ TEST_F(RemoteCalls, SessionsBeyondTheLimitsAreRefused)
     appserver::TSessionTable limited(std::chrono::minutes(5), {3, 2});
     appserver::TAppServerService limitedService(
         limited, [](const std::string&, const std::string&) { return true; }, [](const std::string&) {});
-    int limitedPort = 0;
-    grpc::ServerBuilder builder;
-    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &limitedPort);
-    builder.RegisterService(&limitedService);
-    const auto limitedServer = builder.BuildAndStart();
+    const auto limitedServer = Serve(limitedService);
 
-    TRawClient client(limitedPort);
+    TRawClient client(limitedServer->Port);
     ASSERT_TRUE(client.Login("COST01", "x").ok());
     const std::string token = client.Reply.token();
     ASSERT_TRUE(client.Login("COST01", "", token).ok());
@@ -566,7 +579,6 @@ TEST_F(RemoteCalls, SessionsBeyondTheLimitsAreRefused)
     const grpc::Status full = client.Login("COST03", "x");
     EXPECT_EQ(full.error_message(), "The application server has as many sessions as it allows (3); try again later");
     EXPECT_EQ(limited.Count(), 3u);
-    limitedServer->Shutdown();
 }
 
 TEST_F(RemoteCalls, ALoginThatFindsEveryPasswordCheckBusyIsRefusedAndNotCountedAsFailed)
@@ -589,23 +601,18 @@ TEST_F(RemoteCalls, ALoginThatFindsEveryPasswordCheckBusyIsRefusedAndNotCountedA
             return true;
         },
         [](const std::string&) {}, policy);
-    int busyPort = 0;
-    grpc::ServerBuilder builder;
-    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &busyPort);
-    builder.RegisterService(&busyService);
-    const auto busyServer = builder.BuildAndStart();
+    const auto busyServer = Serve(busyService);
 
-    TRawClient first(busyPort);
+    TRawClient first(busyServer->Port);
     auto held = std::async(std::launch::async, [&] { return first.Login("COST01", "x"); });
     checking.get_future().wait();
-    TRawClient second(busyPort);
+    TRawClient second(busyServer->Port);
     const grpc::Status busy = second.Login("COST02", "x");
     EXPECT_EQ(busy.error_code(), grpc::StatusCode::RESOURCE_EXHAUSTED);
     EXPECT_EQ(busy.error_message(), "The server is busy with other logins; try again in a moment");
     release.set_value();
     EXPECT_TRUE(held.get().ok());
     EXPECT_TRUE(second.Login("COST02", "x").ok()) << "a busy refusal does not lock the user out";
-    busyServer->Shutdown();
 }
 
 TEST_F(RemoteCalls, TheSessionOfAClientThatHasGoneEndsAtOnce)
