@@ -102,6 +102,9 @@ int Work(bool once)
     runner.RecoverInterrupted(Now());
     while (!stopRequested) {
         runner.RunDueJobs(Now(), [] { return stopRequested.load(); });
+        // A connection the database server has dropped does not come back: the worker ends,
+        // and one started afresh (the report server starts one with the next job) takes over.
+        connection->Select("SELECT 1");
         if (once || WaitForStop(poll))
             break;
     }

@@ -10,8 +10,9 @@
 // name were left unfinished. A worker takes a key that no live worker holds and no claim names,
 // so a key never stands for two workers.
 //
-// A worker whose connection breaks while it goes on loses its lock with it; its runs may then
-// be taken as interrupted by the next worker that starts.
+// A worker whose connection breaks loses its lock with it, and its runs are taken as
+// interrupted by the other workers; the worker itself ends after its pass (kvjobworker), as it
+// could not write them anyway.
 #include <functional>
 #include <string>
 

@@ -268,6 +268,20 @@ private:
     std::vector<std::unique_ptr<QProcess>> workers_;
 };
 
+TEST_F(KilledWorkerInAPool, AWorkerWhoseConnectionTheServerDropsEnds)
+{
+    const std::string others =
+        "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()";
+    const std::string job = SubmitWaitingJob();
+    QProcess& worker = StartWorker();
+    ASSERT_TRUE(WaitForStart(job));
+    TempInstallation::WriteFile(marks + "/release", "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return JobField(job, "JB011") == "3"; }, Deadline)) << "the worker polls again";
+    Database().Select("SELECT pg_terminate_backend(pid) " + others);
+    ASSERT_TRUE(worker.waitForFinished(Deadline)) << "a worker that cannot reach its database goes on";
+    EXPECT_EQ(worker.exitCode(), 1);
+}
+
 TEST_F(KilledWorkerInAPool, ItsRunFailsAtTheNextStartWhileALiveWorkersRunGoesOn)
 {
     const std::string killedJob = SubmitWaitingJob();
