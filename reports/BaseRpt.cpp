@@ -502,13 +502,25 @@ void TfrmBaseRpt::RecordJobStatus(const std::string& jobNumber)
     }
 }
 
+namespace {
+
+// Keeps a button disabled while its click runs.
+class TDisabledWhileRunning {
+public:
+    explicit TDisabledWhileRunning(TBitBtn* button) : button_(button) { button_->SetEnabled(false); }
+    ~TDisabledWhileRunning() { button_->SetEnabled(true); }
+    TDisabledWhileRunning(const TDisabledWhileRunning&) = delete;
+    TDisabledWhileRunning& operator=(const TDisabledWhileRunning&) = delete;
+
+private:
+    TBitBtn* button_;
+};
+
+} // namespace
+
 void TfrmBaseRpt::btnQueryClick(TObject*)
 {
-    btnQuery->SetEnabled(false);
-    struct Reenable {
-        TBitBtn* Button;
-        ~Reenable() { Button->SetEnabled(true); }
-    } reenable{btnQuery};
+    const TDisabledWhileRunning running(btnQuery);
     if (!BuildConditions())
         return;
     const std::string jobNumber = WantLog ? RegisterJob() : std::string();
@@ -518,30 +530,37 @@ void TfrmBaseRpt::btnQueryClick(TObject*)
         ShowText(VarToStr(ConvertUIText(Variant(MsgTexts))), mtInformation, mbOK);
 }
 
-void TfrmBaseRpt::btnDesignClick(TObject*)
+std::string TfrmBaseRpt::RegisterDirectJob()
 {
-    btnDesign->SetEnabled(false);
-    struct Reenable {
-        TBitBtn* Button;
-        ~Reenable() { Button->SetEnabled(true); }
-    } reenable{btnDesign};
     if (!BuildConditions())
-        return;
+        return "";
     const std::string jobNumber = RegisterJob();
     if (SameText(jobNumber, RefusedJob)) {
         ReportRegistrationFailure();
         RecordJobStatus(jobNumber);
-        return;
+        return "";
     }
     ResultCode = 1;
     ResultData = Variant(jobNumber);
     DirectRun = 0;
-    if (!GenerateReport(jobNumber, ReportType))
-        return;
+    return jobNumber;
+}
+
+void TfrmBaseRpt::ShowGeneratedReport(const std::string& jobNumber, void (TfrmBaseRpt::*open)(const std::string&))
+{
     RecordJobStatus(jobNumber);
     ShowRunningWindow(true);
-    OpenInQueueManager(jobNumber);
+    (this->*open)(jobNumber);
     ShowRunningWindow(false);
+}
+
+void TfrmBaseRpt::btnDesignClick(TObject*)
+{
+    const TDisabledWhileRunning running(btnDesign);
+    const std::string jobNumber = RegisterDirectJob();
+    if (jobNumber.empty() || !GenerateReport(jobNumber, ReportType))
+        return;
+    ShowGeneratedReport(jobNumber, &TfrmBaseRpt::OpenInQueueManager);
 }
 
 void TfrmBaseRpt::OpenInQueueManager(const std::string& jobNumber)
@@ -569,35 +588,19 @@ void TfrmBaseRpt::OpenInQueueManager(const std::string& jobNumber)
 
 void TfrmBaseRpt::btnWebDesignClick(TObject*)
 {
-    const std::string reportType = ReportType;
-    btnWebDesign->SetEnabled(false);
-    struct Restore {
-        TfrmBaseRpt* Form;
-        std::string Type;
-        ~Restore()
-        {
-            Form->ReportType = Type;
-            Form->btnWebDesign->SetEnabled(true);
-        }
-    } restore{this, reportType};
-    if (!BuildConditions())
+    const TDisabledWhileRunning running(btnWebDesign);
+    struct TRestoreType {
+        std::string& Type;
+        const std::string Kept;
+        ~TRestoreType() { Type = Kept; }
+    } restoreType{ReportType, ReportType};
+    const std::string jobNumber = RegisterDirectJob();
+    if (jobNumber.empty())
         return;
-    const std::string jobNumber = RegisterJob();
-    if (SameText(jobNumber, RefusedJob)) {
-        ReportRegistrationFailure();
-        RecordJobStatus(jobNumber);
-        return;
-    }
-    ResultCode = 1;
-    ResultData = Variant(jobNumber);
-    DirectRun = 0;
     ReportType = "CR";
     if (!GenerateReport(jobNumber, ReportType))
         return;
-    RecordJobStatus(jobNumber);
-    ShowRunningWindow(true);
-    OpenOnWebSite(jobNumber);
-    ShowRunningWindow(false);
+    ShowGeneratedReport(jobNumber, &TfrmBaseRpt::OpenOnWebSite);
 }
 
 bool TfrmBaseRpt::WebReportSite(std::string& site)

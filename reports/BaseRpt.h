@@ -248,6 +248,13 @@ private:
     std::string RegisterJob();
     /// Reports "E;000013" with the server's reason for a refused registration.
     void ReportRegistrationFailure();
+    /// Builds the conditions and registers them as a job generated now, the form's result that
+    /// job: its number; "" when the conditions do not build or the server refuses the job
+    /// (reported, its status recorded).
+    std::string RegisterDirectJob();
+    /// Records the generated job's status and opens its report by open, the running window
+    /// shown meanwhile.
+    void ShowGeneratedReport(const std::string& jobNumber, void (TfrmBaseRpt::*open)(const std::string&));
     /// Runs the server module for the job with the report type; false, with the failure box
     /// shown, when it failed.
     bool GenerateReport(const std::string& jobNumber, const std::string& reportType);
