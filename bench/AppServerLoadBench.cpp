@@ -17,6 +17,7 @@
 #include "erp/common/JobWorkerLock.h"
 #include "erp/db/Database.h"
 #include "erp/db/DemoGenerator.h"
+#include "erp/reportserver/JobConditions.h"
 #include "platform/net/remote/GrpcTransport.h"
 #include "platform/ole/ComObj.h"
 #include "platform/os/DateTime.h"
@@ -164,47 +165,13 @@ const std::array<const char*, CallCount> CallNames = {"GetPower", "SQLType", "Lo
 
 Variant Wide(const std::string& text) { return Variant(Utf8ToUtf16(text)); }
 
-Variant ArrayFrom(int low, const std::vector<Variant>& values)
-{
-    Variant array = VarArrayCreate({low, low + static_cast<int>(values.size()) - 1});
-    for (std::size_t i = 0; i < values.size(); ++i)
-        array[low + static_cast<int>(i)] = values[i];
-    return array;
-}
-
-// The condition array of the cost report's background job as the form sends it (strings wide):
-// the environment from 1 with 14 entries, then the condition texts and values from 1.
+// The cost report's background job as the form sends it, as the user, due now.
 Variant JobConditions(const std::string& user)
 {
-    const Variant environment =
-        ArrayFrom(1, {u"WKOR52", 14, 15, u"DEMO", Wide(user), u"DEMO", Variant::FromDate(Now()), u"WKOR52S.Class1",
-                      u"F", 0, Variant::FromDate(Now()), u"", 1, u""});
-    std::vector<Variant> texts;
-    for (const auto& [caption, name] : std::vector<std::pair<std::u16string, std::u16string>>{
-             {u"选择成本年月", u"sp01"}, {u"选择工单业务日期", u"sp02"}, {u"选择品号", u"sp03"},
-             {u"选择工单", u"sp04"}, {u"分析方式", u"cbo05"}, {u"对比标准成本", u"chk06"},
-             {u"报废破坏计入", u"chk07"}, {u"每页行数", u"ed08"}, {u"字型", u""}, {u"字型大小", u""},
-             {u"报表可印宽度", u""}, {u"签核", u"grpSignIn"}, {u"页脚", u"grpNote"},
-             {u"日期类型", u"cboDateType"}, {u"制表日期", u"edPrintDate"}})
-        texts.push_back(VarArrayOf({caption, name}));
-    const Variant values = ArrayFrom(1, {
-        VarArrayOf({u"\x04", u"202501", u"202512"}),
-        VarArrayOf({u"\x04", u"", u""}),
-        VarArrayOf({u"\x04", u"", u""}),
-        VarArrayOf({u"\x04", u"", u""}),
-        VarArrayOf({2, u"明细"}),
-        u"Y",
-        u"N",
-        u"66",
-        u"宋体",
-        9,
-        132,
-        VarArrayOf({u"每页打印签核", true, u"000001", u"核准：　　　　审核：　　　　制表：", u"", u""}),
-        VarArrayOf({u"每页打印页脚", false, u"000001", u"本报表仅供内部成本分析使用", u"", u""}),
-        VarArrayOf({1, u"公历 YYYYMMDD"}),
-        u"",
-    });
-    return VarArrayOf({environment, ArrayFrom(1, texts), values});
+    kvtest::TJobShape shape;
+    shape.User = Utf8ToUtf16(user);
+    shape.RunTime = Now();
+    return kvtest::JobConditions(shape);
 }
 
 // What one client measured and was given; written by its own thread only, read after the load.
