@@ -7,6 +7,7 @@
 #include <QtSql/QSqlQuery>
 #include <QtSql/QSqlRecord>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <set>
@@ -248,20 +249,22 @@ struct TConnection::TImpl {
 
     // Statements without values run unprepared: PostgreSQL prepares only queries and changes of
     // rows, not SET or ATTACH-like commands.
-    void Exec(const std::string& sql, const TValues& values = {})
+    // The number of rows the statement changed.
+    int Exec(const std::string& sql, const TValues& values = {})
     {
         QSqlQuery query(Database);
         if (values.empty()) {
             if (!query.exec(QString::fromStdString(sql)))
                 RaiseStatementError(query, sql);
-            return;
+        } else {
+            if (!query.prepare(QString::fromStdString(sql)))
+                RaiseStatementError(query, sql);
+            for (std::size_t i = 0; i < values.size(); ++i)
+                query.bindValue(static_cast<int>(i), values[i]);
+            if (!query.exec())
+                RaiseStatementError(query, sql);
         }
-        if (!query.prepare(QString::fromStdString(sql)))
-            RaiseStatementError(query, sql);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            query.bindValue(static_cast<int>(i), values[i]);
-        if (!query.exec())
-            RaiseStatementError(query, sql);
+        return std::max(query.numRowsAffected(), 0);
     }
 
     std::string SqliteSystemPath() const { return Settings.Folder + "/" + SystemDatabaseFile; }
@@ -423,11 +426,7 @@ int TConnection::Execute(const std::string& sql, const TValues& values)
     if (!values.empty())
         return Prepare(sql).Execute(values);
     CheckThread();
-    QSqlQuery query(impl_->Database);
-    if (!query.exec(QString::fromStdString(sql)))
-        RaiseStatementError(query, sql);
-    const int changed = query.numRowsAffected();
-    return changed < 0 ? 0 : changed;
+    return impl_->Exec(sql);
 }
 
 TRows TConnection::Select(const std::string& sql, const TValues& values)
